@@ -1,0 +1,113 @@
+#include "quiz.h"
+
+#include "bases.h"
+#include "convert.h"
+
+#include <chrono>
+#include <random>
+
+using namespace Qt::StringLiterals;
+
+namespace quiz {
+
+qint32 k = 0;
+qint32 n = 0;
+qint32 b = 0;
+qint32 answer = 0;
+qint32 ball = 0;
+
+namespace {
+
+std::mt19937 &generator()
+{
+    static std::mt19937 engine;
+    return engine;
+}
+
+} // namespace
+
+void randomize()
+{
+    const auto ticks = std::chrono::steady_clock::now().time_since_epoch().count();
+    std::seed_seq sequence{static_cast<quint32>(ticks), static_cast<quint32>(quint64(ticks) >> 32)};
+    generator().seed(sequence);
+}
+
+void randomize(quint32 seed)
+{
+    generator().seed(seed);
+}
+
+qint32 random(qint32 bound)
+{
+    // uniform_int_distribution rejects rather than takes a remainder: no bias.
+    return std::uniform_int_distribution<qint32>(0, bound - 1)(generator());
+}
+
+void start()
+{
+    randomize();
+    ball = 0;
+    k = 0;
+    draw();
+    ++k;
+}
+
+void draw()
+{
+    b = random(numberCount) + lowestNumber;
+    n = random(3) + 1;
+}
+
+QString digits()
+{
+    switch (n) {
+    case 1:
+        return bin(b);
+    case 2:
+        return oct(b);
+    case 3:
+        return hex(b);
+    }
+    return {};
+}
+
+QString baseLabel()
+{
+    switch (n) {
+    case 1:
+        return u"(2)"_s;
+    case 2:
+        return u"(8)"_s;
+    case 3:
+        return u"(16)"_s;
+    }
+    return {};
+}
+
+Verdict check(QStringView text)
+{
+    if (text.isEmpty())
+        return Verdict::Empty;
+    if (text.size() > maxAnswerLength)
+        return Verdict::TooLong;
+    // Read before anything changes, so an unreadable text leaves the question open.
+    const auto value = strToInt(text);
+    if (!value)
+        return Verdict::NotANumber;
+    answer = *value;
+    if (answer == b)
+        ++ball;
+    return Verdict::Accepted;
+}
+
+bool advance()
+{
+    ++k;
+    if (k > questionCount)
+        return true;
+    draw();
+    return false;
+}
+
+} // namespace quiz

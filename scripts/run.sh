@@ -1,0 +1,8 @@
+#!/usr/bin/env bash
+# Builds numsys and starts it, installing what is missing first.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+bash scripts/deps.sh cmake ninja-build g++ qt6-base-dev fonts-wine
+cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo
+cmake --build build
+exec build/forms/numsys "$@"
