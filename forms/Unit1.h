@@ -1,0 +1,44 @@
+#pragma once
+
+#include <QWidget>
+
+class QAction;
+class QLabel;
+class QLineEdit;
+class QMenu;
+class QMenuBar;
+class QPushButton;
+
+// The start window and main window: takes the student's name and class.
+class TForm1 : public QWidget
+{
+    Q_OBJECT
+
+public:
+    explicit TForm1(QWidget *parent = nullptr);
+
+    QMenuBar *MainMenu1;
+    QMenu *N1;
+    QAction *N2;
+    QAction *N3;
+    QLabel *Label1;
+    QLabel *Label2;
+    QLabel *Label3;
+    QLabel *Label4;
+    QLineEdit *Edit1;
+    QLineEdit *Edit2;
+    QPushButton *Button1;
+
+    void FormCreate();
+    void Edit1Click();
+    void Edit2Click();
+    void Edit1KeyPress(QChar &key);
+    void Button1Click();
+    void N2Click();
+    void N3Click();
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override;
+};
+
+extern TForm1 *Form1;

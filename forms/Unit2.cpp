@@ -1,0 +1,217 @@
+#include "Unit2.h"
+
+#include "Unit1.h"
+#include "Unit3.h"
+#include "convert.h"
+#include "platform/fixedsize.h"
+#include "platform/look.h"
+#include "platform/messagebox.h"
+#include "platform/typing.h"
+#include "quiz.h"
+
+#include <QCloseEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+
+using namespace Qt::StringLiterals;
+
+TForm2 *Form2 = nullptr;
+
+namespace {
+
+const QString answerCaption = u"Ответить"_s;
+const QString acceptedCaption = u"Ответ принят"_s;
+const QString finishQuestion = u"Вы уверены, что хотите завершить работу?"_s;
+
+QPushButton *addButton(QWidget *parent, const QRect &geometry, const QString &text)
+{
+    auto *button = new QPushButton(text, parent);
+    button->setGeometry(geometry);
+    button->setFont(platform::tahoma(19));
+    button->setAutoDefault(false);
+    return button;
+}
+
+} // namespace
+
+TForm2::TForm2(QWidget *parent)
+    : QWidget(parent, Qt::Window)
+{
+    setWindowTitle(u"Самостоятельная работа: Системы счисления"_s);
+    platform::applyFormLook(this);
+
+    Label1 = platform::addLabel(this, 32, 32, 21,
+                                u"Переведите число в десятичную систему счисления "_s);
+    Label2 = platform::addLabel(this, 36, 80, 21,
+                                u"(Основание системы счисления записано в скобках)"_s);
+    Label3 = platform::addLabel(this, 56, 200, 21, QString());
+    Label4 = platform::addLabel(this, 200, 200, 21, QString());
+    Label5 = platform::addLabel(this, 344, 168, 16, u"Введите ответ сюда"_s);
+    Label6 = platform::addLabel(this, 32, 336, 16, u"Вы отвечаете на "_s);
+    Label7 = platform::addLabel(this, 187, 336, 16, QString());
+    Label8 = platform::addLabel(this, 234, 336, 16, u"вопрос из 10"_s);
+    Label9 = platform::addCreditLine(this, 8, 374);
+
+    Edit1 = new QLineEdit(this);
+    Edit1->setGeometry(344, 197, 153, 33);
+    Edit1->setFont(platform::tahoma(21));
+    Button1 = addButton(this, QRect(32, 280, 137, 33), answerCaption);
+    Button2 = addButton(this, QRect(216, 280, 113, 33), u"Дальше"_s);
+    Button3 = addButton(this, QRect(384, 280, 113, 33), u"Завершить"_s);
+
+    Label5->setBuddy(Edit1);
+    Edit1->setAccessibleName(Label5->text());
+    setTabOrder(Edit1, Button1);
+    setTabOrder(Button1, Button2);
+    setTabOrder(Button2, Button3);
+
+    Edit1->installEventFilter(this);
+    connect(Edit1, &QLineEdit::textChanged, this, &TForm2::Edit1Change);
+    connect(Button1, &QPushButton::clicked, this, &TForm2::Button1Click);
+    connect(Button2, &QPushButton::clicked, this, &TForm2::Button2Click);
+    connect(Button3, &QPushButton::clicked, this, &TForm2::Button3Click);
+
+    FormCreate();
+}
+
+void TForm2::FormCreate()
+{
+    platform::fixOuterSize(this, 700, 400);
+}
+
+bool TForm2::event(QEvent *event)
+{
+    // Every activation puts the student back in the answer field.
+    if (event->type() == QEvent::WindowActivate)
+        Edit1->setFocus(Qt::ActiveWindowFocusReason);
+    return QWidget::event(event);
+}
+
+bool TForm2::eventFilter(QObject *watched, QEvent *event)
+{
+    if (watched == Edit1) {
+        if (event->type() == QEvent::MouseButtonRelease) {
+            const auto *mouse = static_cast<QMouseEvent *>(event);
+            if (mouse->button() == Qt::LeftButton
+                && Edit1->rect().contains(mouse->position().toPoint()))
+                Edit1Click();
+        } else if (event->type() == QEvent::KeyPress) {
+            QChar key = platform::typedCharacter(static_cast<QKeyEvent *>(event));
+            if (!key.isNull()) {
+                Edit1KeyPress(key);
+                if (key.isNull())
+                    return true;
+            }
+        }
+    }
+    return QWidget::eventFilter(watched, event);
+}
+
+void TForm2::showEvent(QShowEvent *event)
+{
+    QWidget::showEvent(event);
+    if (!event->spontaneous())
+        FormShow();
+}
+
+void TForm2::closeEvent(QCloseEvent *event)
+{
+    bool canClose = true;
+    FormCloseQuery(canClose);
+    event->setAccepted(canClose);
+}
+
+// Showing the window starts the quiz.
+void TForm2::FormShow()
+{
+    Form1->hide();
+    Button1->hide();
+    Button2->hide();
+    quiz::start();
+    showQuestion();
+}
+
+void TForm2::showQuestion()
+{
+    platform::fitLabel(Label3, quiz::digits());
+    platform::fitLabel(Label4, quiz::baseLabel());
+    platform::fitLabel(Label7, QString::number(quiz::k));
+}
+
+void TForm2::FormCloseQuery(bool &canClose)
+{
+    canClose = platform::confirm(finishQuestion);
+    if (canClose) {
+        platform::showForm(Form3);
+        Form1->hide();
+    } else {
+        setVisible(true);
+    }
+}
+
+void TForm2::Edit1Click()
+{
+    Button1->show();
+}
+
+void TForm2::Edit1Change()
+{
+    Button1->show();
+}
+
+// Only digits and backspace can be typed; pasted text is judged on answering.
+void TForm2::Edit1KeyPress(QChar &key)
+{
+    if (key != QChar(8) && (key < u'0' || key > u'9'))
+        key = QChar();
+}
+
+void TForm2::Button1Click()
+{
+    const QString text = Edit1->text();
+    switch (quiz::check(text)) {
+    case quiz::Verdict::Empty:
+        platform::showMessage(u"Введите ответ"_s);
+        break;
+    case quiz::Verdict::TooLong:
+        platform::showMessage(u"Слишком большое число"_s);
+        Edit1->clear();
+        break;
+    case quiz::Verdict::NotANumber:
+        platform::showError(quiz::notAnIntegerMessage(text));
+        break;
+    case quiz::Verdict::Accepted:
+        Button2->show();
+        Button1->setText(acceptedCaption);
+        Button1->hide();
+        Button1->setEnabled(false);
+        break;
+    }
+}
+
+void TForm2::Button2Click()
+{
+    Edit1->clear();
+    Button2->hide();
+    Button1->hide();
+    Button1->setEnabled(true);
+    Button1->setText(answerCaption);
+    Edit1->setFocus();
+    if (quiz::advance()) {
+        platform::showForm(Form3);
+        hide();
+        Form1->hide();
+        return;
+    }
+    showQuestion();
+}
+
+void TForm2::Button3Click()
+{
+    if (!platform::confirm(finishQuestion))
+        return;
+    platform::showForm(Form3);
+    Form1->hide();
+    hide();
+}

@@ -1,0 +1,117 @@
+#include "Unit4.h"
+
+#include "platform/fixedsize.h"
+#include "platform/look.h"
+#include "platform/mouselabel.h"
+#include "settings.h"
+
+#include <QDesktopServices>
+#include <QUrl>
+
+using namespace Qt::StringLiterals;
+
+TForm4 *Form4 = nullptr;
+
+namespace {
+
+const QString siteUrl = QString::fromUtf8(settings::siteUrl);
+const QString channelUrl = QString::fromUtf8(settings::channelUrl);
+
+// An address as the window shows it: no scheme, no final "/".
+QString shownAddress(const QString &url)
+{
+    QString shown = url.mid(url.indexOf(u"://"_s) + 3);
+    if (shown.endsWith(u'/'))
+        shown.chop(1);
+    return shown;
+}
+
+platform::MouseLabel *addLink(QWidget *parent, int left, int top, const QString &url)
+{
+    auto *label = new platform::MouseLabel(parent);
+    label->setTextFormat(Qt::PlainText);
+    QFont font = platform::tahoma(19);
+    font.setUnderline(true);
+    label->setFont(font);
+    label->move(left, top);
+    platform::fitLabel(label, shownAddress(url));
+    label->setAccessibleDescription(url);
+    return label;
+}
+
+void setFontColour(QLabel *label, QRgb colour)
+{
+    QPalette palette = label->palette();
+    palette.setColor(QPalette::WindowText, QColor(colour));
+    label->setPalette(palette);
+}
+
+} // namespace
+
+TForm4::TForm4(QWidget *parent)
+    : QWidget(parent, Qt::Window)
+{
+    setWindowTitle(u"О программе"_s);
+    platform::applyFormLook(this);
+
+    const auto label = [this](int left, int top, const QString &text) {
+        return platform::addLabel(this, left, top, 19, text);
+    };
+    Label1 = label(112, 32, u"Электронный образовательный ресурс"_s);
+    Label2 = label(24, 80, u"Самостоятельная работа: системы счисления, версия 2.0"_s);
+    Label3 = label(112, 136, u"Автор: "_s + QString::fromUtf8(settings::author));
+    Label4 = addLink(this, 216, 184, siteUrl);
+    Label5 = label(112, 184, u"Сайт: "_s);
+    Label6 = label(112, 232, u"Телеграм-канал: "_s);
+    Label7 = addLink(this, 288, 232, channelUrl);
+    Label8 = platform::addCreditLine(this, 8, 275);
+
+    Label5->setBuddy(Label4);
+    Label6->setBuddy(Label7);
+
+    connect(Label4, &platform::MouseLabel::clicked, this, &TForm4::Label4Click);
+    connect(Label4, &platform::MouseLabel::mouseDown, this, &TForm4::Label4MouseDown);
+    connect(Label4, &platform::MouseLabel::mouseUp, this, &TForm4::Label4MouseUp);
+    connect(Label7, &platform::MouseLabel::clicked, this, &TForm4::Label7Click);
+    connect(Label7, &platform::MouseLabel::mouseDown, this, &TForm4::Label7MouseDown);
+    connect(Label7, &platform::MouseLabel::mouseUp, this, &TForm4::Label7MouseUp);
+
+    FormCreate();
+}
+
+void TForm4::FormCreate()
+{
+    setFontColour(Label4, link);
+    setFontColour(Label7, link);
+    platform::fixOuterSize(this, 650, 350);
+}
+
+void TForm4::Label4Click()
+{
+    QDesktopServices::openUrl(QUrl(siteUrl));
+}
+
+void TForm4::Label4MouseDown()
+{
+    setFontColour(Label4, alink);
+}
+
+void TForm4::Label4MouseUp()
+{
+    setFontColour(Label4, vlink);
+}
+
+void TForm4::Label7Click()
+{
+    QDesktopServices::openUrl(QUrl(channelUrl));
+}
+
+void TForm4::Label7MouseDown()
+{
+    setFontColour(Label7, alink);
+}
+
+void TForm4::Label7MouseUp()
+{
+    setFontColour(Label7, vlink);
+}

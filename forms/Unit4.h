@@ -1,0 +1,43 @@
+#pragma once
+
+#include <QColor>
+#include <QWidget>
+
+class QLabel;
+
+namespace platform {
+class MouseLabel;
+}
+
+// The About window: the resource, its author and two links.
+class TForm4 : public QWidget
+{
+    Q_OBJECT
+
+public:
+    explicit TForm4(QWidget *parent = nullptr);
+
+    // Link colours: not yet pressed, being pressed, pressed before.
+    static constexpr QRgb link = qRgb(0, 0, 255);
+    static constexpr QRgb alink = qRgb(255, 0, 0);
+    static constexpr QRgb vlink = qRgb(128, 0, 128);
+
+    QLabel *Label1;
+    QLabel *Label2;
+    QLabel *Label3;
+    platform::MouseLabel *Label4;
+    QLabel *Label5;
+    QLabel *Label6;
+    platform::MouseLabel *Label7;
+    QLabel *Label8;
+
+    void FormCreate();
+    void Label4Click();
+    void Label4MouseDown();
+    void Label4MouseUp();
+    void Label7Click();
+    void Label7MouseDown();
+    void Label7MouseUp();
+};
+
+extern TForm4 *Form4;

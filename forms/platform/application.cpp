@@ -1,0 +1,97 @@
+#include "application.h"
+
+#include "messagebox.h"
+
+#include <QCloseEvent>
+#include <QIcon>
+#include <QSessionManager>
+
+#include <exception>
+
+using namespace Qt::StringLiterals;
+
+namespace platform {
+
+Application::Application(int &argc, char **argv)
+    : QApplication(argc, argv)
+{
+    // The main form alone ends the program, whatever else is still open.
+    setQuitOnLastWindowClosed(false);
+
+    QIcon icon;
+    for (int size : {16, 32, 48, 64})
+        icon.addFile(u":/icons/numsys-%1.png"_s.arg(size), QSize(size, size));
+    setWindowIcon(icon);
+
+    connect(this, &QGuiApplication::commitDataRequest, this, &Application::commitData);
+}
+
+Application::~Application()
+{
+    delete mainForm;
+}
+
+QString Application::title()
+{
+    return titleFromFileName(applicationFilePath());
+}
+
+QString Application::titleFromFileName(const QString &filePath)
+{
+    QString name = filePath.mid(filePath.lastIndexOf(u'/') + 1);
+    name = name.mid(name.lastIndexOf(u'\\') + 1);
+    name.truncate(name.indexOf(u'.') < 0 ? name.size() : name.indexOf(u'.'));
+    return name.left(1) + name.mid(1).toLower();
+}
+
+bool Application::notify(QObject *receiver, QEvent *event)
+{
+    try {
+        return QApplication::notify(receiver, event);
+    } catch (const std::exception &failure) {
+        showError(QString::fromUtf8(failure.what()));
+    } catch (...) {
+        showError(u"Unknown failure"_s);
+    }
+    return false;
+}
+
+void Application::addForm(QWidget *form)
+{
+    forms.append(form);
+    if (!mainForm) {
+        mainForm = form;
+        // Closing the main form ends the program, visible or hidden, once the
+        // handler that closed it has run: the form goes at the next turn of the
+        // event loop and takes the others with it. A log-off query sends a
+        // close event without closing, so it deletes nothing.
+        form->setAttribute(Qt::WA_DeleteOnClose);
+        connect(form, &QObject::destroyed, this, [this] {
+            mainForm = nullptr;
+            quit();
+        });
+        form->show();
+    }
+}
+
+// A log-off asks every open form as a close would; one refusal refuses it.
+void Application::commitData(QSessionManager &manager)
+{
+    // A question already on screen is the user's to answer first.
+    if (activeModalWidget()) {
+        manager.cancel();
+        return;
+    }
+    for (const QPointer<QWidget> &form : std::as_const(forms)) {
+        if (!form || !form->isVisible())
+            continue;
+        QCloseEvent query;
+        sendEvent(form, &query);
+        if (!query.isAccepted()) {
+            manager.cancel();
+            return;
+        }
+    }
+}
+
+} // namespace platform

@@ -1,0 +1,47 @@
+#pragma once
+
+#include <QApplication>
+#include <QList>
+#include <QPointer>
+#include <QWidget>
+
+class QSessionManager;
+
+namespace platform {
+
+// The application object: it creates the forms, takes its title from the
+// program file's name, reports any failure that leaves a handler in the
+// default error box, and lets the forms refuse a session's log-off.
+class Application : public QApplication
+{
+    Q_OBJECT
+
+public:
+    Application(int &argc, char **argv);
+    ~Application() override;
+
+    // Creates a form owned by the main form, or the main form itself when
+    // there is none yet. The main form is shown at once; the others wait.
+    template <typename Form>
+    void createForm(Form *&form)
+    {
+        form = new Form(mainForm);
+        addForm(form);
+    }
+
+    // The message box caption: the file name up to its first ".", with all
+    // but its first character in lower case.
+    static QString title();
+    static QString titleFromFileName(const QString &filePath);
+
+    bool notify(QObject *receiver, QEvent *event) override;
+
+private:
+    void addForm(QWidget *form);
+    void commitData(QSessionManager &manager);
+
+    QWidget *mainForm = nullptr;
+    QList<QPointer<QWidget>> forms;
+};
+
+} // namespace platform

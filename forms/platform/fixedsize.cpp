@@ -1,0 +1,55 @@
+#include "fixedsize.h"
+
+#include <QEvent>
+#include <QWidget>
+
+namespace platform {
+
+FixedSize::FixedSize(QWidget *window, QSize outer)
+    : QObject(window)
+    , window(window)
+    , outer(outer)
+{
+    window->installEventFilter(this);
+    fit();
+}
+
+QSize FixedSize::clientSize(QSize outer, QMargins frame)
+{
+    return outer.shrunkBy(frame).expandedTo(QSize(0, 0));
+}
+
+bool FixedSize::eventFilter(QObject *watched, QEvent *event)
+{
+    // The frame becomes known once the window manager has taken the window,
+    // and it may change with the window's state.
+    switch (event->type()) {
+    case QEvent::Show:
+    case QEvent::Move:
+    case QEvent::Resize:
+    case QEvent::WindowStateChange:
+        fit();
+        break;
+    default:
+        break;
+    }
+    return QObject::eventFilter(watched, event);
+}
+
+void FixedSize::fit()
+{
+    const QRect inner = window->geometry();
+    const QRect frame = window->frameGeometry();
+    const QMargins margins(inner.left() - frame.left(), inner.top() - frame.top(),
+                           frame.right() - inner.right(), frame.bottom() - inner.bottom());
+    const QSize client = clientSize(outer, margins);
+    if (window->minimumSize() != client || window->maximumSize() != client)
+        window->setFixedSize(client);
+}
+
+void fixOuterSize(QWidget *form, int width, int height)
+{
+    new FixedSize(form, QSize(width, height));
+}
+
+} // namespace platform

@@ -1,0 +1,30 @@
+#pragma once
+
+#include <QFont>
+#include <QString>
+
+class QLabel;
+class QWidget;
+
+// What every window of the program shares: its face, its font, its credit line.
+namespace platform {
+
+// Tahoma at the given character height in pixels; a Tahoma-compatible face
+// where the system has none, the default face where neither is found.
+QFont tahoma(int pixelSize);
+
+// The button-face background and the window font of every form.
+void applyFormLook(QWidget *form);
+
+// A one-line plain-text label at a designed position that sizes itself to
+// its text; call fitLabel() again after changing the text.
+QLabel *addLabel(QWidget *parent, int left, int top, int pixelSize, const QString &text);
+void fitLabel(QLabel *label, const QString &text);
+
+// The author's credit line near the bottom left of a window.
+QLabel *addCreditLine(QWidget *parent, int left, int top);
+
+// Shows a form, or brings it forward when it is already shown.
+void showForm(QWidget *form);
+
+} // namespace platform
