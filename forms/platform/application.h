@@ -22,10 +22,12 @@ public:
 
     // Creates a form owned by the main form, or the main form itself when
     // there is none yet. The main form is shown at once; the others wait.
+    // The form's variable is cleared when the form goes.
     template <typename Form>
     void createForm(Form *&form)
     {
         form = new Form(mainForm);
+        connect(form, &QObject::destroyed, this, [&form] { form = nullptr; });
         addForm(form);
     }
 

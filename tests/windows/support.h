@@ -1,0 +1,69 @@
+#pragma once
+
+#include <QMessageBox>
+#include <QString>
+#include <QStringList>
+#include <QTest>
+
+#include <functional>
+
+// Shared by the window tests: the four forms as the program creates them,
+// and a hand that answers the modal message boxes the windows put up.
+namespace support {
+
+// Creates Form1 to Form4 as main() does; deletes them again at the end of
+// the test (deleting the main form takes the others with it).
+class Forms
+{
+public:
+    Forms();
+    ~Forms();
+    Forms(const Forms &) = delete;
+    Forms &operator=(const Forms &) = delete;
+};
+
+// What a box showed, as the test saw it before answering.
+struct Box
+{
+    bool shown = false;
+    QString caption;
+    QString text;
+    QMessageBox::Icon icon = QMessageBox::NoIcon;
+    QStringList buttons;  // texts as drawn, "&Yes" included
+    QString defaultButton;
+    Qt::WindowModality modality = Qt::NonModal;
+};
+
+enum class Answer {
+    Click,   // click the button whose text is given
+    Escape,  // press Esc
+    Dismiss, // close the box by its title bar
+};
+
+// Runs action, which is expected to put up one modal box, answers that box
+// and returns what it showed. An action that shows no box returns Box{}.
+Box answerBox(const std::function<void()> &action, Answer answer = Answer::Click,
+              const QString &button = QString());
+
+// Shorthands for the common answers.
+Box clickInBox(const std::function<void()> &action, const QString &button);
+
+// Left click in the middle of a widget, by real mouse events.
+void click(QWidget *widget);
+
+// Runs a window test with the program's own application object.
+template <typename Test>
+int run(int argc, char *argv[]);
+
+} // namespace support
+
+#include "platform/application.h"
+
+template <typename Test>
+int support::run(int argc, char *argv[])
+{
+    platform::Application application(argc, argv);
+    QTEST_DISABLE_KEYPAD_NAVIGATION
+    Test test;
+    return QTest::qExec(&test, argc, argv);
+}
