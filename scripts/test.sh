@@ -3,7 +3,7 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 bash scripts/deps.sh cmake ninja-build g++ qt6-base-dev fonts-wine \
-    xvfb xauth openbox xdotool x11-utils imagemagick
+    xvfb xauth openbox xdotool x11-utils imagemagick desktop-file-utils appstream
 # CI treats warnings as errors; a developer's build only shows them.
 werror=OFF
 [[ -n ${CI:-} ]] && werror=ON

@@ -1,0 +1,34 @@
+#!/usr/bin/env bash
+# Builds the Debian package of numsys in build-package/ and prints its path.
+# With --install it also installs the package on this machine.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+
+install=0
+case ${1:-} in
+    --install) install=1 ;;
+    '') ;;
+    *) echo "usage: $0 [--install]" >&2; exit 2 ;;
+esac
+
+bash scripts/deps.sh cmake ninja-build g++ qt6-base-dev dpkg-dev file
+
+cmake -S . -B build-package -G Ninja -DCMAKE_BUILD_TYPE=Release
+# The package holds only what the program's install rules name; the tests need not be built.
+cmake --build build-package --target numsys
+rm -f build-package/numsys_*.deb
+(cd build-package && cpack -G DEB)
+
+debs=(build-package/numsys_*.deb)
+[[ -f ${debs[0]} ]] || { echo "cpack made no package" >&2; exit 1; }
+deb=$(realpath "${debs[0]}")
+echo "$deb"
+
+if ((install)); then
+    sudo=()
+    [[ $(id -u) -eq 0 ]] || sudo=(sudo)
+    # Fresh lists, so that the recommended font can be fetched with the package.
+    "${sudo[@]}" apt-get update -qq
+    (cd build-package && "${sudo[@]}" env DEBIAN_FRONTEND=noninteractive \
+        apt-get install -y "./$(basename "$deb")")
+fi
