@@ -1,12 +1,32 @@
 #!/usr/bin/env bash
-# Builds numsys and runs every test, installing what is missing first.
+# Builds numsys and runs every test, installing what is missing first: the
+# suite as built, the fuzz targets for a bounded time, and the suite again
+# under AddressSanitizer and UndefinedBehaviorSanitizer.
+#   FUZZ_SECONDS=0 skips the fuzzing; NUMSYS_SANITIZE=0 skips the second suite.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 bash scripts/deps.sh cmake ninja-build g++ qt6-base-dev fonts-wine \
     xvfb xauth openbox xdotool x11-utils imagemagick desktop-file-utils appstream
+
 # CI treats warnings as errors; a developer's build only shows them.
 werror=OFF
 [[ -n ${CI:-} ]] && werror=ON
+jobs=$(nproc)
+
 cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DNUMSYS_WERROR=$werror
 cmake --build build
-ctest --test-dir build --output-on-failure --parallel "$(nproc)"
+ctest --test-dir build --output-on-failure --parallel "$jobs"
+
+if [[ ${FUZZ_SECONDS:-60} != 0 && -f scripts/fuzz.sh ]]; then
+    bash scripts/fuzz.sh "${FUZZ_SECONDS:-60}"
+fi
+
+if [[ ${NUMSYS_SANITIZE:-1} != 0 ]]; then
+    sanitize="-fsanitize=address,undefined -fno-sanitize-recover=all -fno-omit-frame-pointer"
+    cmake -S . -B build-asan -G Ninja -DCMAKE_BUILD_TYPE=Debug -DNUMSYS_WERROR=$werror \
+        -DCMAKE_CXX_FLAGS="$sanitize" -DCMAKE_EXE_LINKER_FLAGS="$sanitize"
+    cmake --build build-asan
+    ASAN_OPTIONS=detect_leaks=1:abort_on_error=1:strict_string_checks=1 \
+    UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
+        ctest --test-dir build-asan --output-on-failure --parallel "$jobs"
+fi
