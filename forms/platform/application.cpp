@@ -74,24 +74,28 @@ void Application::addForm(QWidget *form)
     }
 }
 
-// A log-off asks every open form as a close would; one refusal refuses it.
 void Application::commitData(QSessionManager &manager)
 {
-    // A question already on screen is the user's to answer first.
-    if (activeModalWidget()) {
+    if (!mayEndSession())
         manager.cancel();
-        return;
-    }
+}
+
+// One refusal refuses the log-off. A close event sent this way only asks: the
+// form stays as it is unless its own handler changes it.
+bool Application::mayEndSession()
+{
+    // A question already on screen is the user's to answer first.
+    if (activeModalWidget())
+        return false;
     for (const QPointer<QWidget> &form : std::as_const(forms)) {
         if (!form || !form->isVisible())
             continue;
         QCloseEvent query;
         sendEvent(form, &query);
-        if (!query.isAccepted()) {
-            manager.cancel();
-            return;
-        }
+        if (!query.isAccepted())
+            return false;
     }
+    return true;
 }
 
 } // namespace platform

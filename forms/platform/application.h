@@ -38,6 +38,9 @@ public:
 
     bool notify(QObject *receiver, QEvent *event) override;
 
+    // Asks every open form, as a close would, whether the session may end.
+    bool mayEndSession();
+
 private:
     void addForm(QWidget *form);
     void commitData(QSessionManager &manager);

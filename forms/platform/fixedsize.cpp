@@ -25,9 +25,12 @@ bool FixedSize::eventFilter(QObject *watched, QEvent *event)
     // and it may change with the window's state.
     switch (event->type()) {
     case QEvent::Show:
+    case QEvent::WindowStateChange:
+        insisted = QSize();
+        fit();
+        break;
     case QEvent::Move:
     case QEvent::Resize:
-    case QEvent::WindowStateChange:
         fit();
         break;
     default:
@@ -45,6 +48,13 @@ void FixedSize::fit()
     const QSize client = clientSize(outer, margins);
     if (window->minimumSize() != client || window->maximumSize() != client)
         window->setFixedSize(client);
+    // Not every window system keeps to the limits (a maximise may fill the
+    // screen regardless), so a size imposed from outside is undone; once per
+    // state, so as not to fight a window manager that insists on it.
+    if (window->size() != client && window->size() != insisted) {
+        insisted = window->size();
+        window->resize(client);
+    }
 }
 
 void fixOuterSize(QWidget *form, int width, int height)

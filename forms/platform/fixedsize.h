@@ -29,6 +29,7 @@ private:
 
     QWidget *window;
     QSize outer;
+    QSize insisted;
 };
 
 // Fixes the outer size of a form; the form keeps the holder.

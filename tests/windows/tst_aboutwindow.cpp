@@ -1,0 +1,425 @@
+#include "Unit1.h"
+#include "Unit4.h"
+#include "platform/mouselabel.h"
+#include "settings.h"
+#include "support.h"
+
+#include <QApplication>
+#include <QDesktopServices>
+#include <QFontInfo>
+#include <QImage>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenu>
+#include <QMenuBar>
+#include <QPointer>
+#include <QUrl>
+#include <QWindow>
+
+using namespace Qt::StringLiterals;
+
+enum class Route {
+    Widget, // events sent to the label itself
+    Window, // events given to the window, as the window system gives them
+};
+
+namespace {
+
+const QString siteUrl = QString::fromUtf8(settings::siteUrl);
+const QString channelUrl = QString::fromUtf8(settings::channelUrl);
+
+// Stands in for the browser: records what would be opened, and the colour
+// of the watched link at that moment.
+class Opener : public QObject
+{
+    Q_OBJECT
+public:
+    QStringList opened;
+    QList<QRgb> colourAtOpen;
+    QPointer<QLabel> watched;
+
+public slots:
+    void open(const QUrl &url)
+    {
+        opened.append(url.toString());
+        colourAtOpen.append(watched ? watched->palette().color(watched->foregroundRole()).rgb()
+                                    : QRgb(0));
+    }
+};
+
+// Counts the double clicks that reach a widget.
+class DoubleClicks : public QObject
+{
+public:
+    int count = 0;
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (event->type() == QEvent::MouseButtonDblClick)
+            ++count;
+        return QObject::eventFilter(watched, event);
+    }
+};
+
+QRgb colourOf(const QLabel *label)
+{
+    return label->palette().color(label->foregroundRole()).rgb();
+}
+
+// Whether the label, as drawn, has pixels in exactly this colour (its
+// underline at least).
+bool drawnIn(QLabel *label, QRgb colour)
+{
+    const QImage image = label->grab().toImage().convertToFormat(QImage::Format_RGB32);
+    for (int y = 0; y < image.height(); ++y) {
+        const auto *line = reinterpret_cast<const QRgb *>(image.constScanLine(y));
+        for (int x = 0; x < image.width(); ++x) {
+            if (qRgb(qRed(line[x]), qGreen(line[x]), qBlue(line[x])) == colour)
+                return true;
+        }
+    }
+    return false;
+}
+
+platform::MouseLabel *linkLabel(int number)
+{
+    return number == 4 ? Form4->Label4 : Form4->Label7;
+}
+
+QString linkUrl(int number)
+{
+    return number == 4 ? siteUrl : channelUrl;
+}
+
+// Opens "Программа" on the menu bar and clicks an item, by the mouse.
+void chooseInMenu(QAction *item)
+{
+    QMenuBar *bar = Form1->MainMenu1;
+    QTest::mouseClick(bar, Qt::LeftButton, Qt::NoModifier,
+                      bar->actionGeometry(Form1->N1->menuAction()).center());
+    QTRY_VERIFY(Form1->N1->isVisible());
+    QTest::mouseClick(Form1->N1, Qt::LeftButton, Qt::NoModifier,
+                      Form1->N1->actionGeometry(item).center());
+    QTRY_VERIFY(!Form1->N1->isVisible());
+}
+
+void openAbout()
+{
+    chooseInMenu(Form1->N2);
+    QVERIFY(QTest::qWaitForWindowExposed(Form4));
+}
+
+void press(Route route, QLabel *label, Qt::MouseButton button, QPoint at)
+{
+    if (route == Route::Widget)
+        QTest::mousePress(label, button, Qt::NoModifier, at);
+    else
+        QTest::mousePress(label->window()->windowHandle(), button, Qt::NoModifier,
+                          label->mapTo(label->window(), at));
+}
+
+void release(Route route, QLabel *label, Qt::MouseButton button, QPoint at)
+{
+    if (route == Route::Widget)
+        QTest::mouseRelease(label, button, Qt::NoModifier, at);
+    else
+        QTest::mouseRelease(label->window()->windowHandle(), button, Qt::NoModifier,
+                            label->mapTo(label->window(), at));
+}
+
+int aboutWindows()
+{
+    int count = 0;
+    for (QWidget *widget : QApplication::topLevelWidgets()) {
+        if (qobject_cast<TForm4 *>(widget))
+            ++count;
+    }
+    return count;
+}
+
+} // namespace
+
+class TestAboutWindow : public QObject
+{
+    Q_OBJECT
+private slots:
+    void initTestCase();
+    void init();
+    void cleanupTestCase();
+
+    void opensFromMenuAndIsReused();
+    void closingOnlyHides();
+    void texts_data();
+    void texts();
+    void linkColours_data();
+    void linkColours();
+    void doubleClickOpensOnce_data();
+    void doubleClickOpensOnce();
+    void reopenedLinkStaysPurple();
+
+private:
+    Opener opener;
+};
+
+void TestAboutWindow::initTestCase()
+{
+    // Never a real browser: every web address comes here.
+    QDesktopServices::setUrlHandler(u"https"_s, &opener, "open");
+    QDesktopServices::setUrlHandler(u"http"_s, &opener, "open");
+}
+
+void TestAboutWindow::init()
+{
+    opener.opened.clear();
+    opener.colourAtOpen.clear();
+    opener.watched = nullptr;
+}
+
+void TestAboutWindow::cleanupTestCase()
+{
+    QDesktopServices::unsetUrlHandler(u"https"_s);
+    QDesktopServices::unsetUrlHandler(u"http"_s);
+}
+
+void TestAboutWindow::opensFromMenuAndIsReused()
+{
+    support::Forms forms;
+    QPointer<TForm4> about = Form4;
+    QVERIFY(!Form4->isVisible());
+    openAbout();
+    QVERIFY(Form4->isVisible());
+    QVERIFY(Form1->isVisible());
+    QCOMPARE(Form4->windowModality(), Qt::NonModal);
+    QVERIFY(!QApplication::activeModalWidget());
+    QTRY_COMPARE(QApplication::activeWindow(), Form4);
+    // Owned by the start window.
+    QCOMPARE(Form4->parentWidget(), Form1);
+    QVERIFY(Form4->isWindow());
+
+    // The start window still takes input while the About window is open.
+    Form1->activateWindow();
+    QTRY_COMPARE(QApplication::activeWindow(), Form1);
+    support::click(Form1->Edit1);
+    QCOMPARE(Form1->Edit1->text(), QString());
+
+    openAbout();
+    QTRY_COMPARE(QApplication::activeWindow(), Form4);
+    QCOMPARE(Form4, about.data());
+    QCOMPARE(aboutWindows(), 1);
+    QVERIFY(Form1->isVisible());
+    QVERIFY(opener.opened.isEmpty());
+}
+
+void TestAboutWindow::closingOnlyHides()
+{
+    support::Forms forms;
+    QPointer<TForm4> about = Form4;
+    openAbout();
+    // The close request as the window system delivers it.
+    Form4->windowHandle()->close();
+    QTRY_VERIFY(!Form4->isVisible());
+    QVERIFY(about);
+    QVERIFY(Form1->isVisible());
+
+    openAbout();
+    QVERIFY(Form4->isVisible());
+    QCOMPARE(Form4, about.data());
+    QCOMPARE(aboutWindows(), 1);
+}
+
+void TestAboutWindow::texts_data()
+{
+    QTest::addColumn<int>("number");
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<int>("pixels");
+    QTest::addColumn<QPoint>("position");
+    QTest::addColumn<bool>("link");
+
+    // The links show their address without the scheme and the final "/".
+    const QUrl site(siteUrl);
+    const QUrl channel(channelUrl);
+    QCOMPARE(site.scheme(), u"https"_s);
+    QCOMPARE(channel.scheme(), u"https"_s);
+    const QString shownSite = site.host();
+    QString shownChannel = channel.host() + channel.path();
+    shownChannel.chop(1);
+
+    QTest::newRow("Label1") << 1 << u"Электронный образовательный ресурс"_s << 19
+                            << QPoint(112, 32) << false;
+    QTest::newRow("Label2") << 2 << u"Самостоятельная работа: системы счисления, версия 2.0"_s
+                            << 19 << QPoint(24, 80) << false;
+    QTest::newRow("Label3") << 3 << u"Автор: "_s + QString::fromUtf8(settings::author) << 19
+                            << QPoint(112, 136) << false;
+    QTest::newRow("Label4") << 4 << shownSite << 19 << QPoint(216, 184) << true;
+    QTest::newRow("Label5") << 5 << u"Сайт: "_s << 19 << QPoint(112, 184) << false;
+    QTest::newRow("Label6") << 6 << u"Телеграм-канал: "_s << 19 << QPoint(112, 232) << false;
+    QTest::newRow("Label7") << 7 << shownChannel << 19 << QPoint(288, 232) << true;
+    QTest::newRow("Label8") << 8 << QString::fromUtf8(settings::creditLine) << 13
+                            << QPoint(8, 275) << false;
+}
+
+void TestAboutWindow::texts()
+{
+    QFETCH(int, number);
+    QFETCH(QString, text);
+    QFETCH(int, pixels);
+    QFETCH(QPoint, position);
+    QFETCH(bool, link);
+
+    support::Forms forms;
+    openAbout();
+    QCOMPARE(Form4->windowTitle(), u"О программе"_s);
+    const QList<QLabel *> labels = {Form4->Label1, Form4->Label2, Form4->Label3, Form4->Label4,
+                                    Form4->Label5, Form4->Label6, Form4->Label7, Form4->Label8};
+    QLabel *label = labels.at(number - 1);
+    QCOMPARE(label->text(), text);
+    QCOMPARE(label->textFormat(), Qt::PlainText);
+    QCOMPARE(label->font().pixelSize(), pixels);
+    QCOMPARE(QFontInfo(label->font()).pixelSize(), pixels);
+    QCOMPARE(label->pos(), position);
+    QCOMPARE(label->font().underline(), link);
+    if (link) {
+        // Mouse only, with the ordinary pointer; blue until pressed.
+        QCOMPARE(label->focusPolicy(), Qt::NoFocus);
+        QCOMPARE(label->cursor().shape(), Qt::ArrowCursor);
+        QCOMPARE(colourOf(label), TForm4::link);
+        QVERIFY(drawnIn(label, TForm4::link));
+        QVERIFY(!drawnIn(label, TForm4::alink));
+        QVERIFY(!drawnIn(label, TForm4::vlink));
+    }
+}
+
+void TestAboutWindow::linkColours_data()
+{
+    QTest::addColumn<Route>("route");
+    QTest::addColumn<int>("number");
+    QTest::addColumn<Qt::MouseButton>("button");
+    QTest::addColumn<bool>("inside");
+    QTest::addColumn<QRgb>("afterRelease");
+    QTest::addColumn<bool>("opens");
+
+    const QList<std::pair<const char *, Qt::MouseButton>> buttons = {
+        {"left", Qt::LeftButton}, {"right", Qt::RightButton}, {"middle", Qt::MiddleButton}};
+    const QList<std::pair<const char *, Route>> routes = {{"widget", Route::Widget},
+                                                          {"window", Route::Window}};
+    for (const auto &[routeName, route] : routes) {
+        for (int number : {4, 7}) {
+            for (const auto &[buttonName, button] : buttons) {
+                const bool left = button == Qt::LeftButton;
+                QTest::addRow("%s, Label%d, %s inside", routeName, number, buttonName)
+                    << route << number << button << true << TForm4::vlink << left;
+                // Only the left button holds the mouse: a release elsewhere
+                // still reaches the link, the others' do not.
+                QTest::addRow("%s, Label%d, %s outside", routeName, number, buttonName)
+                    << route << number << button << false
+                    << (left ? TForm4::vlink : TForm4::alink) << false;
+            }
+        }
+    }
+}
+
+void TestAboutWindow::linkColours()
+{
+    QFETCH(Route, route);
+    QFETCH(int, number);
+    QFETCH(Qt::MouseButton, button);
+    QFETCH(bool, inside);
+    QFETCH(QRgb, afterRelease);
+    QFETCH(bool, opens);
+
+    support::Forms forms;
+    openAbout();
+    QLabel *label = linkLabel(number);
+    QLabel *other = linkLabel(number == 4 ? 7 : 4);
+    opener.watched = label;
+    QCOMPARE(colourOf(label), TForm4::link);
+    QCOMPARE(colourOf(other), TForm4::link);
+
+    press(route, label, button, label->rect().center());
+    QCOMPARE(colourOf(label), TForm4::alink);
+    QVERIFY(drawnIn(label, TForm4::alink));
+    QVERIFY(opener.opened.isEmpty());
+
+    // Outside: below and to the right of the link, still in the window.
+    const QPoint at = inside ? label->rect().center() : label->rect().bottomRight() + QPoint(20, 20);
+    QVERIFY(Form4->rect().contains(label->mapTo(Form4, at)));
+    release(route, label, button, at);
+    QCOMPARE(colourOf(label), afterRelease);
+    QVERIFY(drawnIn(label, afterRelease));
+    QCOMPARE(colourOf(other), TForm4::link);
+
+    if (opens) {
+        QCOMPARE(opener.opened, QStringList{linkUrl(number)});
+        // Opened first, turned purple afterwards.
+        QCOMPARE(opener.colourAtOpen, QList<QRgb>{TForm4::alink});
+    } else {
+        QVERIFY(opener.opened.isEmpty());
+    }
+    QVERIFY(Form4->isVisible());
+}
+
+void TestAboutWindow::doubleClickOpensOnce_data()
+{
+    QTest::addColumn<Route>("route");
+    QTest::addColumn<int>("number");
+    QTest::newRow("widget, Label4") << Route::Widget << 4;
+    QTest::newRow("widget, Label7") << Route::Widget << 7;
+    QTest::newRow("window, Label4") << Route::Window << 4;
+    QTest::newRow("window, Label7") << Route::Window << 7;
+}
+
+void TestAboutWindow::doubleClickOpensOnce()
+{
+    QFETCH(Route, route);
+    QFETCH(int, number);
+
+    support::Forms forms;
+    openAbout();
+    QLabel *label = linkLabel(number);
+    opener.watched = label;
+    DoubleClicks doubleClicks;
+    label->installEventFilter(&doubleClicks);
+
+    const QPoint at = label->rect().center();
+    if (route == Route::Widget) {
+        // What a double click delivers to a widget: press, release, press,
+        // double click, release.
+        QTest::mousePress(label, Qt::LeftButton, Qt::NoModifier, at);
+        QTest::mouseRelease(label, Qt::LeftButton, Qt::NoModifier, at);
+        QTest::mousePress(label, Qt::LeftButton, Qt::NoModifier, at);
+        QTest::mouseDClick(label, Qt::LeftButton, Qt::NoModifier, at);
+        QTest::mouseRelease(label, Qt::LeftButton, Qt::NoModifier, at);
+    } else {
+        QTest::mouseDClick(Form4->windowHandle(), Qt::LeftButton, Qt::NoModifier,
+                           label->mapTo(Form4, at));
+    }
+    QCOMPARE(doubleClicks.count, 1);
+    QCOMPARE(opener.opened, QStringList{linkUrl(number)});
+    QCOMPARE(colourOf(label), TForm4::vlink);
+}
+
+void TestAboutWindow::reopenedLinkStaysPurple()
+{
+    support::Forms forms;
+    openAbout();
+    opener.watched = Form4->Label4;
+    QTest::mouseClick(Form4->Label4, Qt::LeftButton);
+    QCOMPARE(opener.opened, QStringList{siteUrl});
+    QCOMPARE(colourOf(Form4->Label4), TForm4::vlink);
+
+    Form4->windowHandle()->close();
+    QTRY_VERIFY(!Form4->isVisible());
+    openAbout();
+    QCOMPARE(colourOf(Form4->Label4), TForm4::vlink);
+    QVERIFY(drawnIn(Form4->Label4, TForm4::vlink));
+    QCOMPARE(colourOf(Form4->Label7), TForm4::link);
+    QVERIFY(drawnIn(Form4->Label7, TForm4::link));
+    QCOMPARE(opener.opened.size(), 1);
+}
+
+int main(int argc, char *argv[])
+{
+    return support::run<TestAboutWindow>(argc, argv);
+}
+#include "tst_aboutwindow.moc"

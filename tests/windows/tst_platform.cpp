@@ -1,0 +1,527 @@
+#include "Unit1.h"
+#include "Unit2.h"
+#include "Unit3.h"
+#include "Unit4.h"
+#include "platform/application.h"
+#include "platform/fixedsize.h"
+#include "platform/look.h"
+#include "platform/messagebox.h"
+#include "settings.h"
+#include "support.h"
+
+#include <QApplication>
+#include <QEventLoop>
+#include <QFile>
+#include <QFontInfo>
+#include <QLabel>
+#include <QPushButton>
+#include <QTimer>
+
+#include <stdexcept>
+
+using namespace Qt::StringLiterals;
+
+enum class Resizing { Resize, WindowSystem, Maximise, FullScreen, MaximiseAndBack };
+
+namespace {
+
+QWidget *form(int number)
+{
+    switch (number) {
+    case 1:
+        return Form1;
+    case 2:
+        return Form2;
+    case 3:
+        return Form3;
+    case 4:
+        return Form4;
+    default:
+        return nullptr;
+    }
+}
+
+// Lets queued window-system and posted events run out, so that a size the
+// window system imposed, and any answer to it, has been delivered.
+void drainEvents()
+{
+    for (int round = 0; round < 5; ++round) {
+        QCoreApplication::sendPostedEvents();
+        QCoreApplication::processEvents();
+    }
+}
+
+// Throws from its own event handler, as a faulty handler would.
+class Thrower : public QObject
+{
+public:
+    static constexpr QEvent::Type throwing = QEvent::User;
+    static constexpr QEvent::Type stopping = QEvent::Type(QEvent::User + 1);
+
+    QEventLoop *loop = nullptr;
+    int thrown = 0;
+
+    bool event(QEvent *event) override
+    {
+        if (event->type() == throwing) {
+            ++thrown;
+            throw std::runtime_error("Handler failed");
+        }
+        if (event->type() == stopping && loop) {
+            loop->quit();
+            return true;
+        }
+        return QObject::event(event);
+    }
+};
+
+// The text format of the next modal box, read while it is up; the box is
+// then closed by its first button.
+Qt::TextFormat boxTextFormat(const std::function<void()> &action)
+{
+    Qt::TextFormat format = Qt::AutoText;
+    QTimer poll;
+    poll.setInterval(5);
+    QObject::connect(&poll, &QTimer::timeout, [&] {
+        auto *box = qobject_cast<QMessageBox *>(QApplication::activeModalWidget());
+        if (!box || !box->isVisible())
+            return;
+        poll.stop();
+        format = box->textFormat();
+        QTest::mouseClick(box->buttons().constFirst(), Qt::LeftButton);
+    });
+    poll.start();
+    action();
+    return format;
+}
+
+} // namespace
+
+class TestPlatform : public QObject
+{
+    Q_OBJECT
+private slots:
+    void titleFromFileName_data();
+    void titleFromFileName();
+    void titleOfThisProgram();
+    void withFullStop_data();
+    void withFullStop();
+
+    void confirmation_data();
+    void confirmation();
+    void plainMessage();
+    void errorBox();
+    void boxesShowTextAsTyped_data();
+    void boxesShowTextAsTyped();
+
+    void failureInEventHandlerIsReported();
+    void failureInClickHandlerIsReported();
+
+    void clientSize_data();
+    void clientSize();
+    void outerSizeOnceShown_data();
+    void outerSizeOnceShown();
+    void sizeIsHeld_data();
+    void sizeIsHeld();
+    void outerSizeWithAndWithoutFrame_data();
+    void outerSizeWithAndWithoutFrame();
+
+    void tahomaAtPixelHeights_data();
+    void tahomaAtPixelHeights();
+    void everyFormHasIconAndCreditLine_data();
+    void everyFormHasIconAndCreditLine();
+};
+
+void TestPlatform::titleFromFileName_data()
+{
+    QTest::addColumn<QString>("path");
+    QTest::addColumn<QString>("title");
+
+    QTest::newRow("bare lower") << u"numsys"_s << u"numsys"_s;
+    QTest::newRow("bare upper") << u"NUMSYS"_s << u"Numsys"_s;
+    QTest::newRow("unix path, extension") << u"/usr/bin/NumSys.exe"_s << u"Numsys"_s;
+    QTest::newRow("windows path, two dots") << u"C:\\Prog\\MY.APP.EXE"_s << u"My"_s;
+    QTest::newRow("dot in a folder") << u"C:\\my.dir\\Prog"_s << u"Prog"_s;
+    QTest::newRow("dot in a unix folder") << u"/opt/my.dir/ProG"_s << u"Prog"_s;
+    QTest::newRow("cyrillic") << u"/tmp/ПРОГРАММА.exe"_s << u"Программа"_s;
+    QTest::newRow("lower first kept") << u"/tmp/tEST_Run"_s << u"test_run"_s;
+    QTest::newRow("leading dot") << u"/home/u/.Hidden"_s << QString();
+}
+
+void TestPlatform::titleFromFileName()
+{
+    QFETCH(QString, path);
+    QFETCH(QString, title);
+    QCOMPARE(platform::Application::titleFromFileName(path), title);
+}
+
+void TestPlatform::titleOfThisProgram()
+{
+    QCOMPARE(platform::Application::title(), u"tst_platform"_s);
+}
+
+void TestPlatform::withFullStop_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QString>("shown");
+
+    QTest::newRow("letter") << u"'x' is not a valid integer value"_s
+                            << u"'x' is not a valid integer value."_s;
+    QTest::newRow("cyrillic") << u"Ошибка"_s << u"Ошибка."_s;
+    QTest::newRow("full stop") << u"Done."_s << u"Done."_s;
+    QTest::newRow("comma, below") << u"Done,"_s << u"Done,"_s;
+    QTest::newRow("minus, below") << u"Done-"_s << u"Done-"_s;
+    QTest::newRow("space, below") << u"Done "_s << u"Done "_s;
+    QTest::newRow("bang, below") << u"Done!"_s << u"Done!"_s;
+    QTest::newRow("line break, below") << u"Done\n"_s << u"Done\n"_s;
+    QTest::newRow("slash, above") << u"a/"_s << u"a/."_s;
+    QTest::newRow("question, above") << u"Done?"_s << u"Done?."_s;
+    QTest::newRow("digit, above") << u"Code 0"_s << u"Code 0."_s;
+}
+
+void TestPlatform::withFullStop()
+{
+    QFETCH(QString, text);
+    QFETCH(QString, shown);
+    QCOMPARE(platform::withFullStop(text), shown);
+}
+
+void TestPlatform::confirmation_data()
+{
+    QTest::addColumn<support::Answer>("answer");
+    QTest::addColumn<QString>("button");
+    QTest::addColumn<bool>("yes");
+
+    QTest::newRow("Yes") << support::Answer::Click << u"&Yes"_s << true;
+    QTest::newRow("No") << support::Answer::Click << u"&No"_s << false;
+    QTest::newRow("Esc") << support::Answer::Escape << QString() << false;
+    QTest::newRow("dismissed") << support::Answer::Dismiss << QString() << false;
+}
+
+void TestPlatform::confirmation()
+{
+    QFETCH(support::Answer, answer);
+    QFETCH(QString, button);
+    QFETCH(bool, yes);
+
+    support::Forms forms;
+    bool result = !yes;
+    const support::Box box = support::answerBox(
+        [&] { result = platform::confirm(u"Вы уверены?"_s); }, answer, button);
+    QVERIFY(box.shown);
+    QCOMPARE(box.caption, u"Confirm"_s);
+    QCOMPARE(box.text, u"Вы уверены?"_s);
+    QCOMPARE(box.icon, QMessageBox::Question);
+    QCOMPARE(box.buttons, QStringList({u"&Yes"_s, u"&No"_s}));
+    QCOMPARE(box.defaultButton, u"&Yes"_s);
+    QCOMPARE(box.modality, Qt::ApplicationModal);
+    QCOMPARE(result, yes);
+    QVERIFY(!QApplication::activeModalWidget());
+}
+
+void TestPlatform::plainMessage()
+{
+    support::Forms forms;
+    const support::Box box = support::clickInBox(
+        [] { platform::showMessage(u"Введите ответ"_s); }, u"OK"_s);
+    QVERIFY(box.shown);
+    QCOMPARE(box.caption, u"tst_platform"_s);
+    QCOMPARE(box.text, u"Введите ответ"_s);
+    QCOMPARE(box.icon, QMessageBox::NoIcon);
+    QCOMPARE(box.buttons, QStringList{u"OK"_s});
+    QCOMPARE(box.modality, Qt::ApplicationModal);
+}
+
+void TestPlatform::errorBox()
+{
+    support::Forms forms;
+    const support::Box box = support::clickInBox(
+        [] { platform::showError(u"'5x' is not a valid integer value"_s); }, u"OK"_s);
+    QVERIFY(box.shown);
+    QCOMPARE(box.caption, u"tst_platform"_s);
+    QCOMPARE(box.text, u"'5x' is not a valid integer value."_s);
+    QCOMPARE(box.icon, QMessageBox::Critical);
+    QCOMPARE(box.buttons, QStringList{u"OK"_s});
+    QCOMPARE(box.modality, Qt::ApplicationModal);
+}
+
+void TestPlatform::boxesShowTextAsTyped_data()
+{
+    QTest::addColumn<int>("kind");
+    QTest::newRow("plain") << 0;
+    QTest::newRow("confirmation") << 1;
+    QTest::newRow("error") << 2;
+}
+
+void TestPlatform::boxesShowTextAsTyped()
+{
+    QFETCH(int, kind);
+    support::Forms forms;
+    const QString text = u"<b>Tom</b> & Jerry"_s;
+    const Qt::TextFormat format = boxTextFormat([&] {
+        if (kind == 0)
+            platform::showMessage(text);
+        else if (kind == 1)
+            platform::confirm(text);
+        else
+            platform::showError(text);
+    });
+    QCOMPARE(format, Qt::PlainText);
+}
+
+void TestPlatform::failureInEventHandlerIsReported()
+{
+    support::Forms forms;
+    Thrower thrower;
+    QEventLoop loop;
+    thrower.loop = &loop;
+    // The failure leaves a handler inside the running loop; the loop must
+    // report it, go on, and handle the next event.
+    const support::Box box = support::clickInBox(
+        [&] {
+            QCoreApplication::postEvent(&thrower, new QEvent(Thrower::throwing));
+            QCoreApplication::postEvent(&thrower, new QEvent(Thrower::stopping));
+            loop.exec();
+        },
+        u"OK"_s);
+    QVERIFY(box.shown);
+    QCOMPARE(thrower.thrown, 1);
+    QCOMPARE(box.caption, u"tst_platform"_s);
+    QCOMPARE(box.text, u"Handler failed."_s);
+    QCOMPARE(box.icon, QMessageBox::Critical);
+    QCOMPARE(box.buttons, QStringList{u"OK"_s});
+
+    // A failure in a handler sent directly comes back as an unhandled event.
+    QEvent again(Thrower::throwing);
+    bool handled = true;
+    QVERIFY(support::clickInBox([&] { handled = QCoreApplication::sendEvent(&thrower, &again); },
+                                u"OK"_s)
+                .shown);
+    QVERIFY(!handled);
+    QCOMPARE(thrower.thrown, 2);
+    QVERIFY(Form1->isVisible());
+}
+
+void TestPlatform::failureInClickHandlerIsReported()
+{
+    support::Forms forms;
+    QPushButton button(u"Go"_s);
+    int clicks = 0;
+    QObject::connect(&button, &QPushButton::clicked, [&clicks] {
+        ++clicks;
+        throw std::invalid_argument("Bad click");
+    });
+    button.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&button));
+
+    for (int round = 1; round <= 2; ++round) {
+        const support::Box box = support::clickInBox([&] { support::click(&button); }, u"OK"_s);
+        QVERIFY(box.shown);
+        QCOMPARE(box.text, u"Bad click."_s);
+        QCOMPARE(box.icon, QMessageBox::Critical);
+        QCOMPARE(clicks, round);
+    }
+    QVERIFY(!button.isDown());
+}
+
+void TestPlatform::clientSize_data()
+{
+    QTest::addColumn<QSize>("outer");
+    QTest::addColumn<QMargins>("frame");
+    QTest::addColumn<QSize>("client");
+
+    QTest::newRow("no frame") << QSize(700, 400) << QMargins() << QSize(700, 400);
+    QTest::newRow("usual frame") << QSize(700, 400) << QMargins(4, 30, 4, 4) << QSize(692, 366);
+    QTest::newRow("result window") << QSize(700, 470) << QMargins(8, 31, 8, 8)
+                                   << QSize(684, 431);
+    QTest::newRow("about window") << QSize(650, 350) << QMargins(1, 20, 3, 5)
+                                  << QSize(646, 325);
+    QTest::newRow("frame larger than window") << QSize(20, 20) << QMargins(15, 15, 15, 15)
+                                              << QSize(0, 0);
+}
+
+void TestPlatform::clientSize()
+{
+    QFETCH(QSize, outer);
+    QFETCH(QMargins, frame);
+    QFETCH(QSize, client);
+    QCOMPARE(platform::FixedSize::clientSize(outer, frame), client);
+}
+
+void TestPlatform::outerSizeOnceShown_data()
+{
+    QTest::addColumn<int>("number");
+    QTest::addColumn<QSize>("outer");
+
+    QTest::newRow("Form1") << 1 << QSize(700, 400);
+    QTest::newRow("Form2") << 2 << QSize(700, 400);
+    QTest::newRow("Form3") << 3 << QSize(700, 470);
+    QTest::newRow("Form4") << 4 << QSize(650, 350);
+}
+
+void TestPlatform::outerSizeOnceShown()
+{
+    QFETCH(int, number);
+    QFETCH(QSize, outer);
+
+    support::Forms forms;
+    QWidget *window = form(number);
+    // Created hidden at its size: nothing is known of a frame yet.
+    if (number != 1)
+        QCOMPARE(window->size(), outer);
+    platform::showForm(window);
+    QVERIFY(QTest::qWaitForWindowExposed(window));
+    QTRY_COMPARE(window->frameGeometry().size(), outer);
+}
+
+void TestPlatform::sizeIsHeld_data()
+{
+    QTest::addColumn<int>("number");
+    QTest::addColumn<QSize>("outer");
+    QTest::addColumn<Resizing>("resizing");
+
+    const QList<std::pair<const char *, Resizing>> ways = {
+        {"resize", Resizing::Resize},
+        {"window system resize", Resizing::WindowSystem},
+        {"maximise", Resizing::Maximise},
+        {"full screen", Resizing::FullScreen},
+        {"maximise and back", Resizing::MaximiseAndBack},
+    };
+    for (const auto &[name, way] : ways) {
+        QTest::addRow("Form1, %s", name) << 1 << QSize(700, 400) << way;
+        QTest::addRow("Form2, %s", name) << 2 << QSize(700, 400) << way;
+        QTest::addRow("Form3, %s", name) << 3 << QSize(700, 470) << way;
+        QTest::addRow("Form4, %s", name) << 4 << QSize(650, 350) << way;
+    }
+}
+
+void TestPlatform::sizeIsHeld()
+{
+    QFETCH(int, number);
+    QFETCH(QSize, outer);
+    QFETCH(Resizing, resizing);
+
+    support::Forms forms;
+    QWidget *window = form(number);
+    platform::showForm(window);
+    QVERIFY(QTest::qWaitForWindowExposed(window));
+    QTRY_COMPARE(window->frameGeometry().size(), outer);
+
+    switch (resizing) {
+    case Resizing::Resize:
+        window->resize(outer * 2);
+        break;
+    case Resizing::WindowSystem:
+        // As a window manager that ignores the size limits would.
+        window->windowHandle()->resize(outer * 2);
+        break;
+    case Resizing::Maximise:
+        window->showMaximized();
+        break;
+    case Resizing::FullScreen:
+        window->showFullScreen();
+        break;
+    case Resizing::MaximiseAndBack:
+        window->showMaximized();
+        drainEvents();
+        window->showNormal();
+        break;
+    }
+    drainEvents();
+    QCOMPARE(window->frameGeometry().size(), outer);
+    QVERIFY(window->isVisible());
+    // In the normal state the window system's own window agrees.
+    if (window->windowState() == Qt::WindowNoState)
+        QCOMPARE(window->windowHandle()->geometry().size(), window->size());
+}
+
+void TestPlatform::outerSizeWithAndWithoutFrame_data()
+{
+    QTest::addColumn<bool>("framed");
+    QTest::newRow("frame") << true;
+    QTest::newRow("no frame") << false;
+}
+
+void TestPlatform::outerSizeWithAndWithoutFrame()
+{
+    QFETCH(bool, framed);
+    const QSize outer(650, 350);
+
+    QWidget window(nullptr, framed ? Qt::Window : Qt::Window | Qt::FramelessWindowHint);
+    platform::fixOuterSize(&window, outer.width(), outer.height());
+    QCOMPARE(window.size(), outer);
+    window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&window));
+    QTRY_COMPARE(window.frameGeometry().size(), outer);
+    const QRect inner = window.geometry();
+    const QRect frame = window.frameGeometry();
+    const QMargins margins(inner.left() - frame.left(), inner.top() - frame.top(),
+                           frame.right() - inner.right(), frame.bottom() - inner.bottom());
+    if (!framed) {
+        QCOMPARE(margins, QMargins());
+        QCOMPARE(window.size(), outer);
+        return;
+    }
+    if (margins.isNull())
+        QSKIP("The platform reports no frame for a framed window");
+    QCOMPARE(window.size(), platform::FixedSize::clientSize(outer, margins));
+    QVERIFY(window.size().width() < outer.width());
+}
+
+void TestPlatform::tahomaAtPixelHeights_data()
+{
+    QTest::addColumn<int>("pixels");
+    for (int pixels : {11, 13, 16, 19, 21, 32})
+        QTest::addRow("%d px", pixels) << pixels;
+}
+
+void TestPlatform::tahomaAtPixelHeights()
+{
+    QFETCH(int, pixels);
+    const QFont font = platform::tahoma(pixels);
+    QCOMPARE(font.pixelSize(), pixels);
+    QCOMPARE(QFontInfo(font).pixelSize(), pixels);
+    if (QFile::exists(u"/usr/share/wine/fonts/tahoma.ttf"_s))
+        QCOMPARE(QFontInfo(font).family(), u"Tahoma"_s);
+}
+
+void TestPlatform::everyFormHasIconAndCreditLine_data()
+{
+    outerSizeOnceShown_data();
+}
+
+void TestPlatform::everyFormHasIconAndCreditLine()
+{
+    QFETCH(int, number);
+    QFETCH(QSize, outer);
+
+    support::Forms forms;
+    QWidget *window = form(number);
+    platform::showForm(window);
+    QVERIFY(QTest::qWaitForWindowExposed(window));
+
+    QVERIFY(!QApplication::windowIcon().isNull());
+    QVERIFY(!window->windowIcon().isNull());
+    QCOMPARE(window->windowIcon().cacheKey(), QApplication::windowIcon().cacheKey());
+    QVERIFY(!window->windowHandle()->icon().isNull());
+    QVERIFY(!window->windowIcon().pixmap(32).isNull());
+
+    const QString credit = QString::fromUtf8(settings::creditLine);
+    QVERIFY(!credit.isEmpty());
+    QList<QLabel *> lines;
+    for (QLabel *label : window->findChildren<QLabel *>()) {
+        if (label->window() == window && label->text() == credit)
+            lines.append(label);
+    }
+    QCOMPARE(lines.size(), 1);
+    QCOMPARE(lines.first()->x(), 8);
+    QVERIFY(lines.first()->mapTo(window, QPoint()).y() > outer.height() / 2);
+    QCOMPARE(lines.first()->font().pixelSize(), 13);
+    QCOMPARE(lines.first()->textFormat(), Qt::PlainText);
+}
+
+int main(int argc, char *argv[])
+{
+    return support::run<TestPlatform>(argc, argv);
+}
+#include "tst_platform.moc"

@@ -1,0 +1,535 @@
+#include "Unit1.h"
+#include "Unit2.h"
+#include "Unit3.h"
+#include "Unit4.h"
+#include "settings.h"
+#include "support.h"
+
+#include <QApplication>
+#include <QClipboard>
+#include <QFontInfo>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenu>
+#include <QMenuBar>
+#include <QPushButton>
+#include <QTimer>
+#include <QWindow>
+
+using namespace Qt::StringLiterals;
+
+enum class Entry {
+    Untouched,    // the start text stays
+    Typed,        // click into the field, then type the text
+    PastedByKeys, // click into the field, then Ctrl+V
+    PastedByMenu, // click into the field, then Paste from its context menu
+};
+
+enum class Closing { Menu, Close, WindowSystem };
+
+namespace {
+
+const QString nameHint = u"Имя и фамилия"_s;
+const QString classHint = u"Введите класс"_s;
+
+// Types text key by key as a keyboard would: each character comes with its
+// key code, so Cyrillic letters arrive as typed; "\b" is backspace.
+void typeText(QWidget *widget, const QString &text)
+{
+    for (QChar ch : text) {
+        if (ch == u'\b') {
+            QTest::sendKeyEvent(QTest::Click, widget, Qt::Key_Backspace, QString(ch),
+                                Qt::NoModifier);
+            continue;
+        }
+        const auto key = Qt::Key(ch.toUpper().unicode());
+        QTest::sendKeyEvent(QTest::Click, widget, key, QString(ch), Qt::NoModifier);
+    }
+}
+
+// Ctrl+V as the keyboard sends it, with its control character.
+void pressCtrlV(QWidget *widget)
+{
+    QTest::sendKeyEvent(QTest::Click, widget, Qt::Key_V, QString(QChar(0x16)),
+                        Qt::ControlModifier);
+}
+
+// Right click into a field and choose Paste in the menu that opens.
+void pasteByMenu(QLineEdit *field)
+{
+    QWindow *window = field->window()->windowHandle();
+    const QPoint at = field->mapTo(field->window(), field->rect().center());
+    QTest::mouseClick(window, Qt::RightButton, Qt::NoModifier, at);
+    QMenu *menu = nullptr;
+    QTRY_VERIFY((menu = qobject_cast<QMenu *>(QApplication::activePopupWidget())));
+    QAction *paste = nullptr;
+    for (QAction *action : menu->actions()) {
+        if (action->text().startsWith(u"&Paste"_s))
+            paste = action;
+    }
+    QVERIFY(paste);
+    QVERIFY(paste->isEnabled());
+    QTest::mouseClick(menu, Qt::LeftButton, Qt::NoModifier,
+                      menu->actionGeometry(paste).center());
+    QTRY_VERIFY(!QApplication::activePopupWidget());
+}
+
+void enter(QLineEdit *field, Entry entry, const QString &text)
+{
+    switch (entry) {
+    case Entry::Untouched:
+        return;
+    case Entry::Typed:
+        support::click(field);
+        typeText(field, text);
+        break;
+    case Entry::PastedByKeys:
+        QGuiApplication::clipboard()->setText(text);
+        support::click(field);
+        pressCtrlV(field);
+        break;
+    case Entry::PastedByMenu:
+        QGuiApplication::clipboard()->setText(text);
+        support::click(field);
+        pasteByMenu(field);
+        break;
+    }
+    QCOMPARE(field->text(), text);
+}
+
+// Opens "Программа" on the menu bar and clicks an item, by the mouse.
+void chooseInMenu(QAction *item)
+{
+    QMenuBar *bar = Form1->MainMenu1;
+    QTest::mouseClick(bar, Qt::LeftButton, Qt::NoModifier,
+                      bar->actionGeometry(Form1->N1->menuAction()).center());
+    QTRY_VERIFY(Form1->N1->isVisible());
+    QTest::mouseClick(Form1->N1, Qt::LeftButton, Qt::NoModifier,
+                      Form1->N1->actionGeometry(item).center());
+    QTRY_VERIFY(!Form1->N1->isVisible());
+}
+
+QWidget *control(const QString &name)
+{
+    const QList<std::pair<QString, QWidget *>> controls = {
+        {u"Label1"_s, Form1->Label1}, {u"Label2"_s, Form1->Label2},
+        {u"Label3"_s, Form1->Label3}, {u"Label4"_s, Form1->Label4},
+        {u"Edit1"_s, Form1->Edit1},   {u"Edit2"_s, Form1->Edit2},
+        {u"Button1"_s, Form1->Button1},
+    };
+    for (const auto &[controlName, widget] : controls) {
+        if (controlName == name)
+            return widget;
+    }
+    return nullptr;
+}
+
+} // namespace
+
+class TestStartWindow : public QObject
+{
+    Q_OBJECT
+private slots:
+    void validation_data();
+    void validation();
+
+    void typing_data();
+    void typing();
+    void pastingBypassesTheFilter();
+
+    void clickIntoField_data();
+    void clickIntoField();
+
+    void opensInNameWithTextSelected();
+    void tabSelectsTheClassField();
+    void tabOrder();
+    void enterAndEscDoNothing_data();
+    void enterAndEscDoNothing();
+
+    void controls_data();
+    void controls();
+    void menu();
+    void endsWithoutQuestion_data();
+    void endsWithoutQuestion();
+};
+
+void TestStartWindow::validation_data()
+{
+    QTest::addColumn<Entry>("nameEntry");
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<Entry>("classEntry");
+    QTest::addColumn<QString>("group");
+    QTest::addColumn<bool>("valid");
+
+    const Entry untouched = Entry::Untouched;
+    const Entry typed = Entry::Typed;
+    const Entry pasted = Entry::PastedByKeys;
+    const Entry menu = Entry::PastedByMenu;
+
+    QTest::newRow("both start texts") << untouched << nameHint << untouched << classHint << false;
+    QTest::newRow("name start text") << untouched << nameHint << typed << u"8А"_s << false;
+    QTest::newRow("class start text") << typed << u"Анна Петрова"_s << untouched << classHint
+                                      << false;
+    QTest::newRow("name empty") << typed << QString() << typed << u"8А"_s << false;
+    QTest::newRow("class empty") << typed << u"Анна"_s << typed << QString() << false;
+    QTest::newRow("both empty") << typed << QString() << typed << QString() << false;
+    QTest::newRow("name start text retyped") << typed << nameHint << typed << u"8А"_s << false;
+    QTest::newRow("class start text retyped") << typed << u"Анна"_s << typed << classHint
+                                              << false;
+    QTest::newRow("name start text, other case") << typed << u"имя и фамилия"_s << typed
+                                                 << u"8А"_s << true;
+    QTest::newRow("class start text, other case") << typed << u"Анна"_s << typed
+                                                  << u"ВВЕДИТЕ КЛАСС"_s << true;
+    QTest::newRow("name start text, trailing space") << typed << nameHint + u' ' << typed
+                                                     << u"8А"_s << true;
+    QTest::newRow("name of spaces") << typed << u"   "_s << typed << u"8А"_s << true;
+    QTest::newRow("class of one space") << typed << u"Анна"_s << typed << u" "_s << true;
+    QTest::newRow("typed") << typed << u"Анна Петрова"_s << typed << u"8А"_s << true;
+    QTest::newRow("digits pasted by Ctrl+V") << pasted << u"Анна 2"_s << typed << u"8А"_s
+                                             << true;
+    QTest::newRow("digits pasted by menu") << menu << u"R2-D2"_s << pasted << u"10Б"_s << true;
+    QTest::newRow("empty pasted") << pasted << QString() << typed << u"8А"_s << false;
+    QTest::newRow("start text pasted") << pasted << nameHint << typed << u"8А"_s << false;
+}
+
+void TestStartWindow::validation()
+{
+    QFETCH(Entry, nameEntry);
+    QFETCH(QString, name);
+    QFETCH(Entry, classEntry);
+    QFETCH(QString, group);
+    QFETCH(bool, valid);
+
+    support::Forms forms;
+    enter(Form1->Edit1, nameEntry, name);
+    if (QTest::currentTestFailed())
+        return;
+    enter(Form1->Edit2, classEntry, group);
+    if (QTest::currentTestFailed())
+        return;
+    QCOMPARE(Form1->Edit1->text(), name);
+    QCOMPARE(Form1->Edit2->text(), group);
+
+    const support::Box box = support::clickInBox([] { support::click(Form1->Button1); }, u"OK"_s);
+    if (valid) {
+        QVERIFY(!box.shown);
+        QVERIFY(Form2->isVisible());
+        QVERIFY(!Form1->isVisible());
+    } else {
+        QVERIFY(box.shown);
+        QCOMPARE(box.text, u"Некорректные данные"_s);
+        QCOMPARE(box.caption, u"tst_startwindow"_s);
+        QCOMPARE(box.icon, QMessageBox::NoIcon);
+        QCOMPARE(box.buttons, QStringList{u"OK"_s});
+        QCOMPARE(box.modality, Qt::ApplicationModal);
+        QVERIFY(Form1->isVisible());
+        QVERIFY(!Form2->isVisible());
+    }
+    // The fields keep what the student entered, for the result window.
+    QCOMPARE(Form1->Edit1->text(), name);
+    QCOMPARE(Form1->Edit2->text(), group);
+    QVERIFY(!Form3->isVisible());
+    QVERIFY(!Form4->isVisible());
+}
+
+void TestStartWindow::typing_data()
+{
+    QTest::addColumn<QString>("field");
+    QTest::addColumn<QString>("keys");
+    QTest::addColumn<QString>("text");
+
+    QTest::newRow("name: digits") << u"Edit1"_s << u"0123456789"_s << QString();
+    QTest::newRow("name: latin letters") << u"Edit1"_s << u"Tom Sawyer"_s << u"Tom Sawyer"_s;
+    QTest::newRow("name: cyrillic letters") << u"Edit1"_s << u"Анна Ёлкина"_s
+                                            << u"Анна Ёлкина"_s;
+    QTest::newRow("name: digits among letters") << u"Edit1"_s << u"Ан1на 2Б"_s << u"Анна Б"_s;
+    QTest::newRow("name: spaces") << u"Edit1"_s << u"   "_s << u"   "_s;
+    QTest::newRow("name: punctuation") << u"Edit1"_s << u".,;:-!?'\"()&<>/"_s
+                                       << u".,;:-!?'\"()&<>/"_s;
+    QTest::newRow("name: backspace") << u"Edit1"_s << u"Annx\b"_s << u"Ann"_s;
+    QTest::newRow("name: backspace after a digit") << u"Edit1"_s << u"An7\bn"_s << u"An"_s;
+    QTest::newRow("class: digit and cyrillic") << u"Edit2"_s << u"8А"_s << u"8А"_s;
+    QTest::newRow("class: digits") << u"Edit2"_s << u"11"_s << u"11"_s;
+    QTest::newRow("class: backspace") << u"Edit2"_s << u"10Б\bВ"_s << u"10В"_s;
+}
+
+void TestStartWindow::typing()
+{
+    QFETCH(QString, field);
+    QFETCH(QString, keys);
+    QFETCH(QString, text);
+
+    support::Forms forms;
+    auto *edit = qobject_cast<QLineEdit *>(control(field));
+    QVERIFY(edit);
+    support::click(edit);
+    QCOMPARE(edit->text(), QString());
+    typeText(edit, keys);
+    QCOMPARE(edit->text(), text);
+}
+
+void TestStartWindow::pastingBypassesTheFilter()
+{
+    support::Forms forms;
+    QGuiApplication::clipboard()->setText(u"7 Б"_s);
+    // Ctrl+V over the selected start text at open replaces it.
+    QTRY_COMPARE(QApplication::focusWidget(), Form1->Edit1);
+    pressCtrlV(Form1->Edit1);
+    QCOMPARE(Form1->Edit1->text(), u"7 Б"_s);
+    // Typed digits are still refused next to pasted ones.
+    typeText(Form1->Edit1, u"8к"_s);
+    QCOMPARE(Form1->Edit1->text(), u"7 Бк"_s);
+    pasteByMenu(Form1->Edit1);
+    if (QTest::currentTestFailed())
+        return;
+    QCOMPARE(Form1->Edit1->text(), u"7 Бк7 Б"_s);
+}
+
+void TestStartWindow::clickIntoField_data()
+{
+    QTest::addColumn<QString>("field");
+    QTest::addColumn<QString>("typed"); // null: the start text stays
+    QTest::addColumn<QString>("afterClick");
+
+    QTest::newRow("name untouched") << u"Edit1"_s << QString() << QString();
+    QTest::newRow("class untouched") << u"Edit2"_s << QString() << QString();
+    QTest::newRow("name typed") << u"Edit1"_s << u"Анна"_s << u"Анна"_s;
+    QTest::newRow("class typed") << u"Edit2"_s << u"8А"_s << u"8А"_s;
+    QTest::newRow("name of spaces typed") << u"Edit1"_s << u"  "_s << u"  "_s;
+    QTest::newRow("start text retyped") << u"Edit1"_s << nameHint << QString();
+    QTest::newRow("start text, other case") << u"Edit2"_s << u"введите класс"_s
+                                            << u"введите класс"_s;
+}
+
+void TestStartWindow::clickIntoField()
+{
+    QFETCH(QString, field);
+    QFETCH(QString, typed);
+    QFETCH(QString, afterClick);
+
+    support::Forms forms;
+    auto *edit = qobject_cast<QLineEdit *>(control(field));
+    QVERIFY(edit);
+    if (!typed.isNull()) {
+        // Enter the field from the keyboard so that no click comes first.
+        if (edit == Form1->Edit2)
+            QTest::keyClick(Form1->Edit1, Qt::Key_Tab);
+        QTRY_COMPARE(QApplication::focusWidget(), edit);
+        QVERIFY(edit->hasSelectedText());
+        typeText(edit, typed);
+        QCOMPARE(edit->text(), typed);
+    }
+    support::click(edit);
+    QCOMPARE(edit->text(), afterClick);
+    QCOMPARE(QApplication::focusWidget(), edit);
+    // A second click never takes what is there now.
+    QTest::keyClick(edit, Qt::Key_End);
+    typeText(edit, u"Я"_s);
+    support::click(edit);
+    QCOMPARE(edit->text(), afterClick + u"Я"_s);
+}
+
+void TestStartWindow::opensInNameWithTextSelected()
+{
+    support::Forms forms;
+    QTRY_COMPARE(QApplication::activeWindow(), Form1);
+    QCOMPARE(QApplication::focusWidget(), Form1->Edit1);
+    QCOMPARE(Form1->Edit1->selectedText(), nameHint);
+    typeText(QApplication::focusWidget(), u"Oleg"_s);
+    QCOMPARE(Form1->Edit1->text(), u"Oleg"_s);
+    QCOMPARE(Form1->Edit2->text(), classHint);
+}
+
+void TestStartWindow::tabSelectsTheClassField()
+{
+    support::Forms forms;
+    QTRY_COMPARE(QApplication::focusWidget(), Form1->Edit1);
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+    QCOMPARE(QApplication::focusWidget(), Form1->Edit2);
+    QCOMPARE(Form1->Edit2->selectedText(), classHint);
+    typeText(QApplication::focusWidget(), u"9Б"_s);
+    QCOMPARE(Form1->Edit2->text(), u"9Б"_s);
+    QCOMPARE(Form1->Edit1->text(), nameHint);
+
+    // Entered again from the keyboard, the typed class is selected and kept.
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Backtab);
+    QCOMPARE(QApplication::focusWidget(), Form1->Edit1);
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+    QCOMPARE(Form1->Edit2->selectedText(), u"9Б"_s);
+    QCOMPARE(Form1->Edit2->text(), u"9Б"_s);
+}
+
+void TestStartWindow::tabOrder()
+{
+    support::Forms forms;
+    QTRY_COMPARE(QApplication::focusWidget(), Form1->Edit1);
+    const QList<QWidget *> order = {Form1->Edit2, Form1->Button1, Form1->Edit1};
+    for (QWidget *next : order) {
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+        QCOMPARE(QApplication::focusWidget(), next);
+    }
+}
+
+void TestStartWindow::enterAndEscDoNothing_data()
+{
+    QTest::addColumn<QString>("focused");
+    QTest::addColumn<Qt::Key>("key");
+
+    for (const QString &name : {u"Edit1"_s, u"Edit2"_s, u"Button1"_s}) {
+        QTest::addRow("%s, Return", qPrintable(name)) << name << Qt::Key_Return;
+        QTest::addRow("%s, Enter", qPrintable(name)) << name << Qt::Key_Enter;
+        QTest::addRow("%s, Esc", qPrintable(name)) << name << Qt::Key_Escape;
+    }
+}
+
+void TestStartWindow::enterAndEscDoNothing()
+{
+    QFETCH(QString, focused);
+    QFETCH(Qt::Key, key);
+
+    support::Forms forms;
+    // Valid input, so that a press of "Начать работу" would show.
+    QTest::keyClick(Form1->Edit1, Qt::Key_Tab);
+    typeText(Form1->Edit2, u"8А"_s);
+    support::click(Form1->Edit1);
+    typeText(Form1->Edit1, u"Анна"_s);
+
+    QWidget *target = control(focused);
+    target->setFocus(Qt::TabFocusReason);
+    QTRY_COMPARE(QApplication::focusWidget(), target);
+
+    const support::Box box = support::clickInBox(
+        [key] { QTest::keyClick(QApplication::focusWidget(), key); }, u"OK"_s);
+    QVERIFY(!box.shown);
+    QVERIFY(Form1->isVisible());
+    QVERIFY(!Form2->isVisible());
+    QVERIFY(!Form4->isVisible());
+    QCOMPARE(Form1->Edit1->text(), u"Анна"_s);
+    QCOMPARE(Form1->Edit2->text(), u"8А"_s);
+}
+
+void TestStartWindow::controls_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<int>("pixels");
+    QTest::addColumn<QPoint>("position");
+
+    const QString credit = QString::fromUtf8(settings::creditLine);
+    QTest::newRow("Label1") << u"Label1"_s << u"СИСТЕМЫ СЧИСЛЕНИЯ"_s << 32 << QPoint(176, 40);
+    QTest::newRow("Label2") << u"Label2"_s << u"Как вас зовут? "_s << 21 << QPoint(96, 144);
+    QTest::newRow("Label3") << u"Label3"_s << u"Из какого вы класса?"_s << 21 << QPoint(96, 200);
+    QTest::newRow("Label4") << u"Label4"_s << credit << 13 << QPoint(8, 331);
+    QTest::newRow("Edit1") << u"Edit1"_s << nameHint << 21 << QPoint(344, 141);
+    QTest::newRow("Edit2") << u"Edit2"_s << classHint << 21 << QPoint(344, 197);
+    QTest::newRow("Button1") << u"Button1"_s << u"Начать работу"_s << 21 << QPoint(391, 280);
+}
+
+void TestStartWindow::controls()
+{
+    QFETCH(QString, name);
+    QFETCH(QString, text);
+    QFETCH(int, pixels);
+    QFETCH(QPoint, position);
+
+    support::Forms forms;
+    QCOMPARE(Form1->windowTitle(), u"Самостоятельная работа: Системы счисления"_s);
+    QWidget *widget = control(name);
+    QVERIFY(widget);
+    if (auto *label = qobject_cast<QLabel *>(widget)) {
+        QCOMPARE(label->text(), text);
+        QCOMPARE(label->textFormat(), Qt::PlainText);
+    } else if (auto *edit = qobject_cast<QLineEdit *>(widget)) {
+        QCOMPARE(edit->text(), text);
+        QCOMPARE(edit->size(), QSize(225, 33));
+        QCOMPARE(edit->placeholderText(), QString());
+    } else {
+        auto *button = qobject_cast<QPushButton *>(widget);
+        QVERIFY(button);
+        QCOMPARE(button->text(), text);
+        QCOMPARE(button->size(), QSize(178, 41));
+    }
+    QCOMPARE(widget->font().pixelSize(), pixels);
+    QCOMPARE(QFontInfo(widget->font()).pixelSize(), pixels);
+    // Designed positions are those of the area under the menu bar.
+    QCOMPARE(widget->pos(), position);
+    QCOMPARE(widget->parentWidget()->mapTo(Form1, QPoint()).y(), Form1->MainMenu1->height());
+}
+
+void TestStartWindow::menu()
+{
+    support::Forms forms;
+    const QList<QAction *> top = Form1->MainMenu1->actions();
+    QCOMPARE(top.size(), 1);
+    QCOMPARE(top.first()->text(), u"Программа"_s);
+    QCOMPARE(top.first()->menu(), Form1->N1);
+
+    const QList<QAction *> items = Form1->N1->actions();
+    QCOMPARE(items.size(), 2);
+    QCOMPARE(items.at(0), Form1->N2);
+    QCOMPARE(items.at(1), Form1->N3);
+    QCOMPARE(Form1->N2->text(), u"О программе"_s);
+    QCOMPARE(Form1->N3->text(), u"Закрыть"_s);
+    for (QAction *item : items) {
+        QVERIFY(item->shortcuts().isEmpty());
+        QVERIFY(!item->isSeparator());
+    }
+}
+
+void TestStartWindow::endsWithoutQuestion_data()
+{
+    QTest::addColumn<Closing>("closing");
+    QTest::newRow("menu Закрыть") << Closing::Menu;
+    QTest::newRow("close()") << Closing::Close;
+    QTest::newRow("title-bar close") << Closing::WindowSystem;
+}
+
+void TestStartWindow::endsWithoutQuestion()
+{
+    QFETCH(Closing, closing);
+
+    support::Forms forms;
+    // Ends with the About window open and input typed, as it may happen.
+    chooseInMenu(Form1->N2);
+    QVERIFY(Form4->isVisible());
+    typeText(Form1->Edit1, u"Анна"_s);
+
+    // Should the program not end, the loop is ended with a failure code.
+    QTimer guard;
+    guard.setSingleShot(true);
+    QObject::connect(&guard, &QTimer::timeout, [] { QCoreApplication::exit(1); });
+    guard.start(10000);
+
+    bool asked = true;
+    QTimer::singleShot(0, [&] {
+        asked = support::clickInBox(
+                    [closing] {
+                        switch (closing) {
+                        case Closing::Menu:
+                            chooseInMenu(Form1->N3);
+                            break;
+                        case Closing::Close:
+                            Form1->close();
+                            break;
+                        case Closing::WindowSystem:
+                            // The close request as the window system delivers it.
+                            Form1->windowHandle()->close();
+                            break;
+                        }
+                    },
+                    u"&Yes"_s)
+                    .shown;
+    });
+    QCOMPARE(QCoreApplication::exec(), 0);
+    QVERIFY(!asked);
+    QVERIFY(!Form1);
+    QVERIFY(!Form2);
+    QVERIFY(!Form3);
+    QVERIFY(!Form4);
+}
+
+int main(int argc, char *argv[])
+{
+    return support::run<TestStartWindow>(argc, argv);
+}
+#include "tst_startwindow.moc"
