@@ -134,9 +134,13 @@ void TForm2::FormShow()
 
 void TForm2::showQuestion()
 {
-    platform::fitLabel(Label3, quiz::digits());
-    platform::fitLabel(Label4, quiz::baseLabel());
+    const QString digits = quiz::digits();
+    const QString base = quiz::baseLabel();
+    platform::fitLabel(Label3, digits);
+    platform::fitLabel(Label4, base);
     platform::fitLabel(Label7, QString::number(quiz::k));
+    // A screen reader hears the base with the number; the brackets are only drawn.
+    Label3->setAccessibleDescription(digits + u", основание "_s + base.mid(1, base.size() - 2));
 }
 
 void TForm2::FormCloseQuery(bool &canClose)

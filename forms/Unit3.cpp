@@ -40,12 +40,17 @@ TForm3::TForm3(QWidget *parent)
     Label15 = label(424, 333, QString());
     Label8 = platform::addCreditLine(this, 8, 402);
 
-    // A reader hears each figure with its caption.
+    // A reader hears each figure with its caption,
     Label4->setBuddy(Label10);
     Label5->setBuddy(Label11);
     Label6->setBuddy(Label12);
     Label7->setBuddy(Label13);
     Label9->setBuddy(Label15);
+    // and reads it right after that caption.
+    Label10->stackUnder(Label5);
+    Label11->stackUnder(Label6);
+    Label12->stackUnder(Label7);
+    Label13->stackUnder(Label9);
 
     FormCreate();
 }

@@ -68,6 +68,8 @@ TForm4::TForm4(QWidget *parent)
 
     Label5->setBuddy(Label4);
     Label6->setBuddy(Label7);
+    // A reader hears each caption before its link.
+    Label5->stackUnder(Label4);
 
     connect(Label4, &platform::MouseLabel::clicked, this, &TForm4::Label4Click);
     connect(Label4, &platform::MouseLabel::mouseDown, this, &TForm4::Label4MouseDown);

@@ -2,6 +2,7 @@
 
 #include "messagebox.h"
 
+#include <QAccessibleWidget>
 #include <QCloseEvent>
 #include <QIcon>
 #include <QSessionManager>
@@ -11,12 +12,26 @@
 using namespace Qt::StringLiterals;
 
 namespace platform {
+namespace {
+
+// Qt reads a window made of a plain QWidget as a mere client area; a screen
+// reader needs a frame to tell the user which window is up.
+QAccessibleInterface *formAccessible(const QString &className, QObject *object)
+{
+    static const QStringList forms{u"TForm1"_s, u"TForm2"_s, u"TForm3"_s, u"TForm4"_s};
+    if (object && object->isWidgetType() && forms.contains(className))
+        return new QAccessibleWidget(static_cast<QWidget *>(object), QAccessible::Window);
+    return nullptr;
+}
+
+} // namespace
 
 Application::Application(int &argc, char **argv)
     : QApplication(argc, argv)
 {
     // The main form alone ends the program, whatever else is still open.
     setQuitOnLastWindowClosed(false);
+    QAccessible::installFactory(formAccessible);
 
     QIcon icon;
     for (int size : {16, 32, 48, 64})

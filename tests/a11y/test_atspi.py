@@ -1,0 +1,763 @@
+#!/usr/bin/env python3
+"""numsys as a screen reader sees it, through AT-SPI alone.
+
+Starts a private session bus, an X server with a window manager and the
+accessibility bus, then runs the program and, like an assistive technology,
+reads each window's accessible tree (roles, names, descriptions, text,
+relations) and takes one whole quiz by AT-SPI actions and editable text. The
+only step outside AT-SPI is closing the result window, which goes through the
+window manager (Alt+F4), as AT-SPI has no action that closes a window.
+
+Usage: test_atspi.py PATH-TO-NUMSYS
+Needs Debian's at-spi2-core, python3-pyatspi, dbus, xvfb, openbox, xdotool and
+x11-utils. Exits 0 when every check holds, 1 otherwise, listing what failed.
+"""
+
+import ctypes
+import os
+import re
+import select
+import shutil
+import signal
+import subprocess
+import sys
+import tempfile
+import time
+import traceback
+
+WAIT = 20.0  # seconds for anything the program or the servers must do
+START_TIMEOUT = 30.0  # the first start of a server or of the program
+SPI_LIBEXEC = '/usr/libexec'
+
+MAIN_TITLE = 'Самостоятельная работа: Системы счисления'
+RESULT_TITLE = 'Результат работы'
+ABOUT_TITLE = 'О программе'
+NAME = 'Иван Петров'
+GROUP = '8А'
+
+
+class Failure(Exception):
+    """A step the rest of the run cannot go on without."""
+
+
+# Checks whose failure leaves the quiz able to go on; all are reported at the end.
+problems = []
+
+
+def check(condition, message):
+    if not condition:
+        problems.append(message)
+        print('FAIL: ' + message, flush=True)
+    return condition
+
+
+# ---------------------------------------------------------------- processes
+
+def prctl(option, value):
+    try:
+        ctypes.CDLL(None, use_errno=True).prctl(option, value, 0, 0, 0)
+    except (OSError, AttributeError):
+        pass
+
+
+def die_with_parent():
+    prctl(1, signal.SIGKILL)  # PR_SET_PDEATHSIG: no server outlives a killed test
+
+
+class Processes:
+    """Every process the test starts, each in its own process group, with its log."""
+
+    def __init__(self, scratch):
+        self.scratch = scratch
+        self.started = []
+        self.logs = []
+
+    def start(self, name, argv, env, **options):
+        if not shutil.which(argv[0]):
+            raise Failure(f'{argv[0]} is not installed (needed for {name})')
+        log_path = os.path.join(self.scratch, name.replace(' ', '-') + '.log')
+        with open(log_path, 'wb') as log:
+            options.setdefault('stdout', log)
+            process = subprocess.Popen(argv, env=env, stdin=subprocess.DEVNULL, stderr=log,
+                                       start_new_session=True, preexec_fn=die_with_parent,
+                                       **options)
+        self.started.append((name, process))
+        self.logs.append((name, log_path))
+        return process
+
+    def show_logs(self):
+        for name, path in self.logs:
+            with open(path, errors='replace') as log:
+                lines = log.read().splitlines()[-30:]
+            if lines:
+                print(f'--- {name} said:\n' + '\n'.join(lines), flush=True)
+
+    def stop_all(self):
+        for name, process in reversed(self.started):
+            if process.poll() is None:
+                self.signal_group(process, signal.SIGTERM)
+        deadline = time.monotonic() + 5
+        for name, process in reversed(self.started):
+            try:
+                process.wait(max(0.1, deadline - time.monotonic()))
+            except subprocess.TimeoutExpired:
+                print(f'{name} ignored SIGTERM; killing it', flush=True)
+            # Helpers the servers started themselves share the server's group.
+            self.signal_group(process, signal.SIGKILL)
+            if process.poll() is None:
+                process.wait(5)
+        self.started.clear()
+        # As the subreaper, collect the servers' own children once they are gone.
+        while True:
+            try:
+                pid, _ = os.waitpid(-1, os.WNOHANG)
+            except ChildProcessError:
+                break
+            if pid == 0:
+                break
+
+    @staticmethod
+    def signal_group(process, number):
+        try:
+            os.killpg(process.pid, number)
+        except (ProcessLookupError, PermissionError):
+            pass
+
+
+def read_line(fd, timeout, what):
+    """One line from a pipe, within the timeout."""
+    data = b''
+    deadline = time.monotonic() + timeout
+    while not data.endswith(b'\n'):
+        left = deadline - time.monotonic()
+        if left <= 0 or not select.select([fd], [], [], left)[0]:
+            raise Failure(f'timed out after {timeout:.0f}s waiting for {what}')
+        chunk = os.read(fd, 256)
+        if not chunk:
+            raise Failure(f'{what}: the pipe closed after {data!r}')
+        data += chunk
+    return data.decode().strip()
+
+
+def poll(what, probe, timeout=WAIT, interval=0.05):
+    """Calls probe until it returns something true; gives that back."""
+    deadline = time.monotonic() + timeout
+    last_error = None
+    while True:
+        try:
+            value = probe()
+            if value:
+                return value
+        except Failure:
+            raise
+        except Exception as error:  # the object or the service is not there yet
+            last_error = error
+        if time.monotonic() > deadline:
+            detail = f' (last error: {last_error})' if last_error else ''
+            raise Failure(f'timed out after {timeout:.0f}s waiting for {what}{detail}')
+        time.sleep(interval)
+
+
+class Desktop:
+    """Session bus, X server, window manager and accessibility bus."""
+
+    def __init__(self, processes, scratch):
+        self.processes = processes
+        self.env = {key: value for key, value in os.environ.items()
+                    if key not in ('DISPLAY', 'WAYLAND_DISPLAY', 'DBUS_SESSION_BUS_ADDRESS',
+                                   'AT_SPI_BUS_ADDRESS', 'SESSION_MANAGER', 'QT_QPA_PLATFORM',
+                                   'QT_SCALE_FACTOR', 'XAUTHORITY')}
+        for variable in ('XDG_RUNTIME_DIR', 'XDG_CONFIG_HOME', 'XDG_CACHE_HOME'):
+            path = os.path.join(scratch, variable.lower())
+            os.mkdir(path, 0o700)
+            self.env[variable] = path
+        # No dconf service on the private bus.
+        self.env['GSETTINGS_BACKEND'] = 'memory'
+
+    def start(self):
+        self.start_session_bus()
+        self.start_x()
+        self.start_window_manager()
+        self.start_accessibility_bus()
+
+    def start_session_bus(self):
+        bus = self.processes.start('session bus', [
+            'dbus-daemon', '--session', '--nofork', '--print-address=1'],
+            self.env, stdout=subprocess.PIPE)
+        self.env['DBUS_SESSION_BUS_ADDRESS'] = read_line(
+            bus.stdout.fileno(), START_TIMEOUT, 'the session bus address')
+
+    def start_x(self):
+        reader, writer = os.pipe()
+        try:
+            self.processes.start('X server', [
+                'Xvfb', '-displayfd', str(writer), '-screen', '0', '1024x768x24',
+                '-nolisten', 'tcp', '-noreset'], self.env, pass_fds=(writer,))
+            os.close(writer)
+            writer = None
+            self.env['DISPLAY'] = ':' + read_line(reader, START_TIMEOUT, 'the X display number')
+        finally:
+            os.close(reader)
+            if writer is not None:
+                os.close(writer)
+
+    def start_window_manager(self):
+        self.processes.start('window manager', ['openbox', '--sm-disable'], self.env)
+        poll('openbox to manage the screen',
+             lambda: 'window id' in self.run('xprop', '-root', '_NET_SUPPORTING_WM_CHECK'),
+             START_TIMEOUT)
+
+    def start_accessibility_bus(self):
+        from gi.repository import Gio, GLib
+
+        self.processes.start('accessibility bus launcher', [
+            os.path.join(SPI_LIBEXEC, 'at-spi-bus-launcher'), '--launch-immediately',
+            '--a11y=1'], self.env)
+        flags = (Gio.DBusConnectionFlags.AUTHENTICATION_CLIENT
+                 | Gio.DBusConnectionFlags.MESSAGE_BUS_CONNECTION)
+        session = Gio.DBusConnection.new_for_address_sync(
+            self.env['DBUS_SESSION_BUS_ADDRESS'], flags, None, None)
+
+        def call(connection, name, path, interface, method, arguments, reply):
+            # Never let the bus start a service of its own in place of ours.
+            return connection.call_sync(name, path, interface, method, arguments,
+                                        GLib.VariantType(reply),
+                                        Gio.DBusCallFlags.NO_AUTO_START, 2000, None).unpack()[0]
+
+        self.env['AT_SPI_BUS_ADDRESS'] = poll(
+            'the accessibility bus address',
+            lambda: call(session, 'org.a11y.Bus', '/org/a11y/bus', 'org.a11y.Bus',
+                         'GetAddress', None, '(s)'), START_TIMEOUT)
+        self.processes.start('accessibility registry', [
+            os.path.join(SPI_LIBEXEC, 'at-spi2-registryd')], self.env)
+        a11y = Gio.DBusConnection.new_for_address_sync(
+            self.env['AT_SPI_BUS_ADDRESS'], flags, None, None)
+        poll('the accessibility registry on its bus',
+             lambda: call(a11y, 'org.freedesktop.DBus', '/org/freedesktop/DBus',
+                          'org.freedesktop.DBus', 'NameHasOwner',
+                          GLib.Variant('(s)', ('org.a11y.atspi.Registry',)), '(b)'),
+             START_TIMEOUT)
+        a11y.close_sync(None)
+        session.close_sync(None)
+
+    def run(self, *argv, must=True):
+        """The command's output; with must=False, a failed command gives ''."""
+        try:
+            result = subprocess.run(argv, env=self.env, capture_output=True, timeout=WAIT,
+                                    stdin=subprocess.DEVNULL)
+        except subprocess.TimeoutExpired:
+            raise Failure(f'{" ".join(argv)} did not finish in {WAIT:.0f}s') from None
+        if result.returncode != 0:
+            if not must:
+                return ''
+            raise Failure(f'{" ".join(argv)} failed: {result.stderr.decode(errors="replace")}')
+        return result.stdout.decode(errors='replace')
+
+
+# ---------------------------------------------------------------- AT-SPI
+
+pyatspi = None
+GLib = None
+WINDOW_ROLES = ()
+BOX_ROLES = ()
+
+
+def load_atspi(env):
+    global pyatspi, GLib, WINDOW_ROLES, BOX_ROLES
+    # libatspi finds its buses through the environment; set it before loading.
+    for key in ('DISPLAY', 'DBUS_SESSION_BUS_ADDRESS', 'AT_SPI_BUS_ADDRESS', 'XDG_RUNTIME_DIR'):
+        os.environ[key] = env[key]
+    try:
+        import pyatspi as module
+        from gi.repository import GLib as glib
+    except ImportError as error:
+        raise Failure(f'python3-pyatspi is missing: {error}')
+    pyatspi, GLib = module, glib
+    pyatspi.Atspi.set_timeout(10000, 30000)
+    WINDOW_ROLES = (pyatspi.ROLE_FRAME, pyatspi.ROLE_WINDOW, pyatspi.ROLE_DIALOG)
+    BOX_ROLES = (pyatspi.ROLE_ALERT, pyatspi.ROLE_DIALOG)
+
+
+def pump():
+    context = GLib.MainContext.default()
+    while context.iteration(False):
+        pass
+
+
+def wait_for(what, probe, timeout=WAIT, show=None):
+    """Polls probe, delivering AT-SPI events meanwhile; on timeout shows a tree."""
+    def pumped():
+        pump()
+        return probe()
+    try:
+        return poll(what, pumped, timeout)
+    except Failure as failure:
+        if show is not None:
+            raise Failure(f'{failure}\n{describe_tree(show)}') from None
+        raise
+
+
+def children(node):
+    return [node.getChildAtIndex(i) for i in range(node.childCount)]
+
+
+def descendants(node):
+    for child in children(node):
+        yield child
+        yield from descendants(child)
+
+
+def states(node):
+    return node.getState()
+
+
+def showing(node):
+    return states(node).contains(pyatspi.STATE_SHOWING)
+
+
+def text_of(node):
+    try:
+        text = node.queryText()
+    except NotImplementedError:
+        return None
+    return text.getText(0, text.characterCount)
+
+
+def relation_targets(node, kind):
+    return [relation.getTarget(i) for relation in node.getRelationSet()
+            if relation.getRelationType() == kind for i in range(relation.getNTargets())]
+
+
+def same(a, b):
+    return a.path == b.path
+
+
+def find(root, role, name=None, only_showing=False):
+    """The one descendant of role (and name) under root, or None."""
+    found = [node for node in descendants(root) if node.getRole() == role
+             and (name is None or node.name == name) and (not only_showing or showing(node))]
+    if len(found) > 1:
+        raise Failure(f'{len(found)} {pyatspi.Atspi.role_get_name(role)} objects named '
+                      f'{name!r} under {root.name!r}')
+    return found[0] if found else None
+
+
+def get(root, role, name=None, only_showing=False):
+    node = find(root, role, name, only_showing)
+    if node is None:
+        raise Failure(f'no {pyatspi.Atspi.role_get_name(role)} named {name!r} in '
+                      f'{root.name!r}\n{describe_tree(root)}')
+    return node
+
+
+def describe(node):
+    parts = [node.getRoleName(), repr(node.name)]
+    if node.description:
+        parts.append(f'description={node.description!r}')
+    text = text_of(node)
+    if text is not None:
+        parts.append(f'text={text!r}')
+    for kind, label in ((pyatspi.RELATION_LABELLED_BY, 'labelled-by'),
+                        (pyatspi.RELATION_LABEL_FOR, 'label-for')):
+        targets = relation_targets(node, kind)
+        if targets:
+            parts.append(f'{label}={[target.name for target in targets]}')
+    if not showing(node):
+        parts.append('(not showing)')
+    return ' '.join(parts)
+
+
+def describe_tree(root, depth=0):
+    try:
+        lines = ['  ' * depth + describe(root)]
+        for child in children(root):
+            lines.append(describe_tree(child, depth + 1))
+        return '\n'.join(lines)
+    except Exception as error:
+        return '  ' * depth + f'(unreadable: {error})'
+
+
+def press(node):
+    """The button's Press action, as a screen reader's activate key sends it."""
+    action = node.queryAction()
+    names = [action.getName(i) for i in range(action.nActions)]
+    if 'Press' not in names:
+        raise Failure(f'{describe(node)} offers no Press action, only {names}')
+    if not action.doAction(names.index('Press')):
+        raise Failure(f'the Press action of {describe(node)} was refused')
+
+
+def type_into(field, text):
+    """Replaces the field's text through the EditableText interface."""
+    try:
+        editable = field.queryEditableText()
+    except NotImplementedError:
+        raise Failure(f'{describe(field)} has no EditableText interface') from None
+    if not editable.setTextContents(text):
+        raise Failure(f'{describe(field)} refused the text {text!r}')
+    wait_for(f'{field.name!r} to read back {text!r}', lambda: text_of(field) == text)
+
+
+def named_by(field, label):
+    """A field is named by a label through its name or a labelled-by relation."""
+    return (field.name.strip() == label.name.strip()
+            or any(same(target, label) for target in relation_targets(field, pyatspi.RELATION_LABELLED_BY)))
+
+
+def index_in(window, node):
+    order = list(descendants(window))
+    for index, candidate in enumerate(order):
+        if same(candidate, node):
+            return index
+    raise Failure(f'{describe(node)} is not inside {window.name!r}')
+
+
+def check_read_before(window, first, second, why):
+    check(index_in(window, first) < index_in(window, second),
+          f'{window.name!r}: {why}: {describe(first)} is read after {describe(second)}')
+
+
+def check_read_right_after(window, first, second, why):
+    gap = index_in(window, second) - index_in(window, first)
+    places = f'{abs(gap)} place{"s" if abs(gap) != 1 else ""} {"after" if gap > 0 else "before"}'
+    check(gap == 1, f'{window.name!r}: {why}: {second.name!r} is read {places} '
+          f'{first.name!r}, not right after it')
+
+
+class Program:
+    """The program under test and its accessible application object."""
+
+    def __init__(self, desktop, path):
+        self.desktop = desktop
+        self.path = path
+        self.process = None
+        self.app = None
+        self.events = []
+
+    def start(self):
+        env = dict(self.desktop.env)
+        # Qt 6.4 connects to a bus named there before it listens for being
+        # enabled, and so never registers; it finds the bus as usual without it.
+        del env['AT_SPI_BUS_ADDRESS']
+        env.update(QT_QPA_PLATFORM='xcb', QT_ACCESSIBILITY='1',
+                   QT_LINUX_ACCESSIBILITY_ALWAYS_ON='1')
+        self.process = self.desktop.processes.start('numsys', [self.path], env)
+        pyatspi.Registry.registerEventListener(
+            self.on_event, 'window:activate', 'object:state-changed:showing')
+        registry = pyatspi.Registry.getDesktop(0)
+
+        def application():
+            if self.process.poll() is not None:
+                raise Failure(f'numsys exited with {self.process.returncode} at start')
+            for app in children(registry):
+                if app.get_process_id() == self.process.pid:
+                    return app
+            return None
+        self.app = wait_for('numsys on the accessibility bus', application, START_TIMEOUT)
+        # Every read goes to the program itself, never to a cache of earlier answers.
+        self.app.set_cache_mask(pyatspi.Atspi.Cache.NONE)
+
+    def on_event(self, event):
+        # The source may be gone by the time the test looks: note what it was now.
+        try:
+            role = event.source.getRole()
+        except Exception:
+            return
+        shown = event.type == 'window:activate' or event.detail1 == 1
+        if shown and role in BOX_ROLES:
+            self.events.append(event.source)
+
+    def windows(self):
+        return [window for window in children(self.app) if showing(window)]
+
+    def window(self, title, marker):
+        """The showing window with this title that holds a button named marker."""
+        def probe():
+            for window in self.windows():
+                if window.name == title and find(window, pyatspi.ROLE_PUSH_BUTTON, marker):
+                    return window
+            return None
+        return wait_for(f'the window {title!r} with {marker!r}', probe, show=self.app)
+
+    def titled_window(self, title):
+        return wait_for(f'the window {title!r}', lambda: next(
+            (window for window in self.windows() if window.name == title), None),
+            show=self.app)
+
+    def box(self, caption, text, button, action):
+        """Runs action, expects a message box announced and answers it with button."""
+        mark = len(self.events)
+        action()
+
+        def announced():
+            for source in self.events[mark:]:
+                try:
+                    if source.name == caption and showing(source) and any(
+                            node.getRole() == pyatspi.ROLE_LABEL and node.name == text
+                            for node in descendants(source)):
+                        return source
+                except Exception:
+                    continue
+            return None
+        box = wait_for(f'a message box {caption!r} saying {text!r} to be announced '
+                       '(window:activate or showing from an alert or dialog)',
+                       announced, show=self.app)
+        print(f'--- message box, as a screen reader reads it:\n{describe_tree(box)}', flush=True)
+        answer = get(box, pyatspi.ROLE_PUSH_BUTTON, button)
+        check(wait_for_maybe(lambda: states(answer).contains(pyatspi.STATE_FOCUSED)),
+              f'the box {text!r} does not put the focus on {button!r}:\n{describe_tree(box)}')
+        press(answer)
+
+        def gone():
+            # The last box ends the program, and its accessible tree with it.
+            if self.process.poll() is not None:
+                return True
+            return not any(same(window, box) for window in self.windows())
+        wait_for(f'the box {text!r} to go after {button!r}', gone, show=self.app)
+
+    def wm_close(self, title):
+        """Alt+F4 to the window, the window manager's close."""
+        def window_id():
+            # Until the window is mapped the search finds nothing and fails.
+            ids = self.desktop.run('xdotool', 'search', '--onlyvisible', '--pid',
+                                   str(self.process.pid), must=False).split()
+            matches = [wid for wid in ids if self.desktop.run(
+                'xdotool', 'getwindowname', wid, must=False).strip() == title]
+            return matches[0] if len(matches) == 1 else None
+        wid = poll(f'the X window {title!r}', window_id)
+        self.desktop.run('xdotool', 'windowactivate', '--sync', wid)
+        self.desktop.run('xdotool', 'key', '--clearmodifiers', 'alt+F4')
+
+
+def wait_for_maybe(probe, timeout=5.0):
+    try:
+        return wait_for('', probe, timeout)
+    except Failure:
+        return False
+
+
+# ---------------------------------------------------------------- the windows
+
+def check_window(window, what):
+    print(f'--- the {what}, as a screen reader reads it:\n{describe_tree(window)}', flush=True)
+    check(window.getRole() in WINDOW_ROLES,
+          f'the {what} {window.name!r} is announced as a {window.getRoleName()!r}, '
+          'not as a frame, window or dialog')
+
+
+def check_about(program):
+    menu = get(program.app, pyatspi.ROLE_MENU_ITEM, ABOUT_TITLE)
+    press(menu)
+    about = program.titled_window(ABOUT_TITLE)
+    check_window(about, 'About window')
+    for caption_text in ('Сайт: ', 'Телеграм-канал: '):
+        caption = get(about, pyatspi.ROLE_LABEL, caption_text)
+        links = [node for node in descendants(about)
+                 if any(same(target, caption)
+                        for target in relation_targets(node, pyatspi.RELATION_LABELLED_BY))]
+        if not check(len(links) == 1,
+                     f'{caption_text!r} labels {len(links)} objects in the About window'):
+            continue
+        link = links[0]
+        # The window draws the address without scheme and final slash; a reader
+        # hears the whole address.
+        check(link.description == f'https://{link.name}/',
+              f'the link after {caption_text!r} has the description {link.description!r} '
+              f'for the address {link.name!r}')
+        # A link is read by its bare address, so its caption must come just before it.
+        check_read_right_after(about, caption, link, 'a link and its caption')
+    program.wm_close(ABOUT_TITLE)
+    wait_for('the About window to close', lambda: not any(
+        window.name == ABOUT_TITLE for window in program.windows()), show=program.app)
+
+
+def start_window(program):
+    window = program.window(MAIN_TITLE, 'Начать работу')
+    check_window(window, 'start window')
+    title = get(window, pyatspi.ROLE_LABEL, 'СИСТЕМЫ СЧИСЛЕНИЯ')
+    name_label = get(window, pyatspi.ROLE_LABEL, 'Как вас зовут? ')
+    group_label = get(window, pyatspi.ROLE_LABEL, 'Из какого вы класса?')
+    fields = [node for node in descendants(window) if node.getRole() == pyatspi.ROLE_TEXT]
+    if len(fields) != 2:
+        raise Failure(f'the start window has {len(fields)} text fields, not 2\n'
+                      f'{describe_tree(window)}')
+    name_field, group_field = fields
+    start = get(window, pyatspi.ROLE_PUSH_BUTTON, 'Начать работу')
+    for field, label, hint in ((name_field, name_label, 'Имя и фамилия'),
+                               (group_field, group_label, 'Введите класс')):
+        check(named_by(field, label), f'the field {describe(field)} is not named by '
+              f'the label {label.name!r} that asks for it')
+        check(text_of(field) == hint, f'{describe(field)} does not read its start text {hint!r}')
+        check_read_before(window, label, field, 'a label asks for its field')
+    check_read_before(window, title, name_label, 'the title comes first')
+    check_read_before(window, name_field, group_field, 'the name comes before the class')
+    check_read_before(window, group_field, start, 'the fields come before the button')
+    return name_field, group_field, start
+
+
+def read_question(window, number):
+    """The number and its base, as a reader hears them, once question number is up."""
+    counter_caption = get(window, pyatspi.ROLE_LABEL, 'Вы отвечаете на ')
+    nodes = list(descendants(window))
+
+    def counter():
+        index = index_in(window, counter_caption)
+        return nodes[index + 1].name == str(number) and nodes[index + 2].name == 'вопрос из 10'
+    wait_for(f'the question window to read "Вы отвечаете на {number} вопрос из 10"',
+             counter, show=window)
+    spoken = [node for node in descendants(window) if node.getRole() == pyatspi.ROLE_LABEL
+              and re.fullmatch(r'[0-9A-F]+, основание (2|8|16)', node.description or '')]
+    if len(spoken) != 1:
+        raise Failure(f'question {number}: no label tells the number with its base '
+                      f'("110010, основание 2")\n{describe_tree(window)}')
+    label = spoken[0]
+    digits, base = re.fullmatch(r'([0-9A-F]+), основание (2|8|16)', label.description).groups()
+    check(label.name == digits, f'question {number}: the number label shows {label.name!r}, '
+          f'but its description says {label.description!r}')
+    shown_base = nodes[index_in(window, label) + 1]
+    check(shown_base.name == f'({base})', f'question {number}: the base label after '
+          f'{label.name!r} reads {shown_base.name!r}, the description says base {base}')
+    try:
+        return int(digits, int(base))
+    except ValueError:
+        raise Failure(f'question {number}: {digits!r} is no number in base {base}') from None
+
+
+def question_window(program):
+    window = program.window(MAIN_TITLE, 'Завершить')
+    check_window(window, 'question window')
+    prompt = get(window, pyatspi.ROLE_LABEL, 'Введите ответ сюда')
+    field = get(window, pyatspi.ROLE_TEXT)
+    answer = get(window, pyatspi.ROLE_PUSH_BUTTON, 'Ответить')
+    next_button = get(window, pyatspi.ROLE_PUSH_BUTTON, 'Дальше')
+    finish = get(window, pyatspi.ROLE_PUSH_BUTTON, 'Завершить')
+    check(named_by(field, prompt), f'the answer field {describe(field)} is not named by '
+          f'{prompt.name!r}')
+    check_read_before(window, get(window, pyatspi.ROLE_LABEL,
+                                  'Переведите число в десятичную систему счисления '),
+                      prompt, 'the task comes first')
+    check_read_before(window, prompt, field, 'a label asks for its field')
+    check_read_before(window, field, answer, 'the field comes before its button')
+    check_read_before(window, answer, next_button, 'the buttons read as they stand')
+    check_read_before(window, next_button, finish, 'the buttons read as they stand')
+    return window, field, answer, next_button
+
+
+def answer_quiz(program):
+    window, field, answer, next_button = question_window(program)
+    for number in range(1, 11):
+        value = read_question(window, number)
+        if number == 1:
+            # The refusals, each in its own message box.
+            type_into(field, '123456')
+            wait_for('"Ответить" to appear', lambda: showing(answer), show=window)
+            program.box('numsys', 'Слишком большое число', 'OK', lambda: press(answer))
+            wait_for('the too long answer to be cleared', lambda: text_of(field) == '',
+                     show=window)
+            program.box('numsys', 'Введите ответ', 'OK', lambda: press(answer))
+        type_into(field, str(value))
+        wait_for(f'"Ответить" to appear for question {number}',
+                 lambda: showing(answer) and answer.name == 'Ответить', show=window)
+        press(answer)
+        wait_for(f'"Дальше" to appear after answering question {number}',
+                 lambda: showing(next_button) and not showing(answer), show=window)
+        press(next_button)
+
+
+def result_window(program):
+    window = program.titled_window(RESULT_TITLE)
+    check_window(window, 'result window')
+    heading = get(window, pyatspi.ROLE_LABEL, 'Результат Работы')
+    for text in (NAME, GROUP):
+        label = find(window, pyatspi.ROLE_LABEL, text)
+        if check(label is not None, f'the result window does not read {text!r}'):
+            check_read_before(window, heading, label, 'the heading comes first')
+    figures = (('Ваш результат: ', '100%'), ('Всего вопросов: ', '10'),
+               ('Из них правильных', '10'), ('Из них неправильных или нерешенных ', '0'),
+               ('Ваша оценка', '5'))
+    for caption_text, expected in figures:
+        caption = get(window, pyatspi.ROLE_LABEL, caption_text)
+        labelled = [node for node in descendants(window)
+                    if any(same(target, caption)
+                           for target in relation_targets(node, pyatspi.RELATION_LABELLED_BY))]
+        if not check(len(labelled) == 1, f'{caption_text!r} labels {len(labelled)} objects'):
+            continue
+        figure = labelled[0]
+        check(figure.name == expected,
+              f'{caption_text!r} reads {figure.name!r}, not {expected!r}')
+        # A figure is a bare number, so it means something only straight after its caption.
+        check_read_right_after(window, caption, figure, 'a figure and its caption')
+    return window
+
+
+def run(program_path):
+    scratch = tempfile.mkdtemp(prefix='numsys-a11y-')
+    processes = Processes(scratch)
+    finished = False
+    try:
+        desktop = Desktop(processes, scratch)
+        desktop.start()
+        load_atspi(desktop.env)
+        program = Program(desktop, program_path)
+        program.start()
+
+        name_field, group_field, start = start_window(program)
+        check_about(program)
+        program.box('numsys', 'Некорректные данные', 'OK', lambda: press(start))
+        type_into(name_field, NAME)
+        type_into(group_field, GROUP)
+        press(start)
+        answer_quiz(program)
+        result_window(program)
+
+        program.box('Confirm', 'Вы уверены, что хотите закрыть результат?', 'Yes',
+                    lambda: program.wm_close(RESULT_TITLE))
+        try:
+            code = program.process.wait(WAIT)
+        except subprocess.TimeoutExpired:
+            raise Failure(f'numsys still runs {WAIT:.0f}s after the result was closed') from None
+        check(code == 0, f'numsys exited with {code}, not 0')
+        finished = True
+    finally:
+        # A second signal must not cut the clean-up short.
+        signal.signal(signal.SIGTERM, signal.SIG_IGN)
+        signal.signal(signal.SIGINT, signal.SIG_IGN)
+        processes.stop_all()
+        if problems or not finished:
+            processes.show_logs()
+        shutil.rmtree(scratch, ignore_errors=True)
+
+
+def main():
+    if len(sys.argv) != 2:
+        print(__doc__, file=sys.stderr)
+        return 2
+    program_path = os.path.abspath(sys.argv[1])
+    if not os.access(program_path, os.X_OK):
+        print(f'not a program: {program_path}', file=sys.stderr)
+        return 2
+    prctl(36, 1)  # PR_SET_CHILD_SUBREAPER: the servers' orphans come back to be reaped
+
+    def stop(number, frame):
+        raise Failure(f'stopped by signal {number}')
+    signal.signal(signal.SIGTERM, stop)
+    signal.signal(signal.SIGINT, stop)
+    try:
+        run(program_path)
+    except Failure as failure:
+        problems.append(str(failure))
+        print(f'FAIL: {failure}', flush=True)
+    except Exception:
+        traceback.print_exc()
+        problems.append('the test itself broke (traceback above)')
+    if problems:
+        print(f'\n{len(problems)} accessibility check(s) failed:', file=sys.stderr)
+        for problem in problems:
+            print(' - ' + problem.splitlines()[0], file=sys.stderr)
+        return 1
+    print('numsys reads and answers through AT-SPI alone: all checks hold')
+    return 0
+
+
+if __name__ == '__main__':
+    sys.exit(main())
