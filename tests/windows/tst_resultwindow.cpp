@@ -1,0 +1,330 @@
+#include "Unit1.h"
+#include "Unit2.h"
+#include "Unit3.h"
+#include "Unit4.h"
+#include "support.h"
+
+#include <QApplication>
+#include <QFontMetrics>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QTimer>
+#include <QWindow>
+
+#include <chrono>
+
+using namespace Qt::StringLiterals;
+using namespace std::chrono_literals;
+
+namespace {
+
+const QString closeQuestion = u"Вы уверены, что хотите закрыть результат?"_s;
+
+QWidget *focused()
+{
+    return QApplication::focusWidget();
+}
+
+// A key pressed and released on the keyboard: it goes to the focused window.
+void press(Qt::Key key, const QString &text = QString(), Qt::KeyboardModifiers modifiers = {})
+{
+    QTRY_VERIFY(QGuiApplication::focusWindow());
+    QTest::sendKeyEvent(QTest::Click, static_cast<QWindow *>(nullptr), key, text, modifiers);
+}
+
+// Types text into whatever has the focus, one key per character.
+void typeText(const QString &text)
+{
+    for (const QChar c : text)
+        press(Qt::Key(c.toUpper().unicode()), QString(c));
+}
+
+// The offscreen platform has no window manager to activate the window under
+// a closed box again; the test does what one would.
+void activateAfterBox(QWidget *window)
+{
+    if (!QApplication::activeWindow())
+        window->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(window));
+}
+
+// The question as the window shows it: the digits read in the bracketed base.
+int shownAnswer()
+{
+    const QString base = Form2->Label4->text();
+    if (!base.startsWith(u'(') || !base.endsWith(u')'))
+        return -1;
+    bool ok = false;
+    const int value = Form2->Label3->text().toInt(&ok, base.mid(1, base.size() - 2).toInt());
+    return ok ? value : -1;
+}
+
+// The student types name and class into the start window and starts the work.
+void startQuiz(const QString &name, const QString &group)
+{
+    QVERIFY(QTest::qWaitForWindowActive(Form1));
+    QTRY_COMPARE(focused(), Form1->Edit1);
+    typeText(name);
+    press(Qt::Key_Tab, u"\t"_s);
+    QTRY_COMPARE(focused(), Form1->Edit2);
+    typeText(group);
+    QCOMPARE(Form1->Edit1->text(), name);
+    QCOMPARE(Form1->Edit2->text(), group);
+    support::click(Form1->Button1);
+    QVERIFY(QTest::qWaitForWindowActive(Form2));
+}
+
+// Answers questions in turn, R right and W wrong, reading each one's digits
+// and base, then finishes the work with "Завершить" and Yes.
+void answerAndFinish(const QString &answers)
+{
+    for (qsizetype i = 0; i < answers.size(); ++i) {
+        QTRY_COMPARE(focused(), Form2->Edit1);
+        const int value = shownAnswer();
+        QVERIFY(value >= 50 && value <= 264);
+        typeText(QString::number(answers.at(i) == u'R' ? value : value + 1));
+        QVERIFY(!support::clickInBox([] { support::click(Form2->Button1); }, u"OK"_s).shown);
+        if (i < 9)
+            support::click(Form2->Button2);
+    }
+    QVERIFY(Form2->isVisible());
+    QVERIFY(support::clickInBox([] { support::click(Form2->Button3); }, u"&Yes"_s).shown);
+    QVERIFY(Form3->isVisible());
+    QVERIFY(!Form2->isVisible());
+    QVERIFY(!Form1->isVisible());
+}
+
+QStringList figures()
+{
+    return {Form3->Label10->text(), Form3->Label11->text(), Form3->Label12->text(),
+        Form3->Label13->text(), Form3->Label15->text()};
+}
+
+enum class Route { Close, WindowClose };
+
+bool closeResult(Route route)
+{
+    return route == Route::Close ? Form3->close() : Form3->windowHandle()->close();
+}
+
+void checkCloseBox(const support::Box &box)
+{
+    QVERIFY(box.shown);
+    QCOMPARE(box.text, closeQuestion);
+    QCOMPARE(box.caption, u"Confirm"_s);
+    QVERIFY(box.icon == QMessageBox::Question || box.icon == QMessageBox::Information);
+    QCOMPARE(box.buttons, (QStringList{u"&Yes"_s, u"&No"_s}));
+    QCOMPARE(box.defaultButton, u"&Yes"_s);
+    QCOMPARE(box.modality, Qt::ApplicationModal);
+}
+
+} // namespace
+
+Q_DECLARE_METATYPE(Route)
+Q_DECLARE_METATYPE(support::Answer)
+
+class TestResultWindow : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void figures_data();
+    void figures();
+    void nameAndClass_data();
+    void nameAndClass();
+    void closeRefused_data();
+    void closeRefused();
+    void closeEndsProgram_data();
+    void closeEndsProgram();
+};
+
+void TestResultWindow::figures_data()
+{
+    QTest::addColumn<QString>("answers"); // R right, W wrong; the rest left unanswered
+    QTest::addColumn<QStringList>("shown"); // percentage, total, correct, wrong, mark
+
+    QTest::newRow("finished at once")
+        << QString() << QStringList{u"0%"_s, u"10"_s, u"0"_s, u"10"_s, u"2"_s};
+    QTest::newRow("one right of ten")
+        << u"WWWWRWWWWW"_s << QStringList{u"10%"_s, u"10"_s, u"1"_s, u"9"_s, u"2"_s};
+    QTest::newRow("four right") << u"RRRR"_s
+                                << QStringList{u"40%"_s, u"10"_s, u"4"_s, u"6"_s, u"2"_s};
+    QTest::newRow("five right, two wrong")
+        << u"RRWRRWR"_s << QStringList{u"50%"_s, u"10"_s, u"5"_s, u"5"_s, u"3"_s};
+    QTest::newRow("six right") << u"RRRRRR"_s
+                               << QStringList{u"60%"_s, u"10"_s, u"6"_s, u"4"_s, u"3"_s};
+    QTest::newRow("seven right, two wrong")
+        << u"RRRRWRRWR"_s << QStringList{u"70%"_s, u"10"_s, u"7"_s, u"3"_s, u"4"_s};
+    QTest::newRow("eight right") << u"RRRRRRRR"_s
+                                 << QStringList{u"80%"_s, u"10"_s, u"8"_s, u"2"_s, u"4"_s};
+    QTest::newRow("nine right") << u"RRRRRRRRR"_s
+                                << QStringList{u"90%"_s, u"10"_s, u"9"_s, u"1"_s, u"5"_s};
+    QTest::newRow("ten right") << u"RRRRRRRRRR"_s
+                               << QStringList{u"100%"_s, u"10"_s, u"10"_s, u"0"_s, u"5"_s};
+}
+
+void TestResultWindow::figures()
+{
+    QFETCH(QString, answers);
+    QFETCH(QStringList, shown);
+
+    support::Forms forms;
+    startQuiz(u"Ann Lee"_s, u"8A"_s);
+    if (QTest::currentTestFailed())
+        return;
+    answerAndFinish(answers);
+    if (QTest::currentTestFailed())
+        return;
+    QCOMPARE(::figures(), shown);
+}
+
+void TestResultWindow::nameAndClass_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QString>("group");
+
+    QTest::newRow("ampersand") << u"Tom & Jerry"_s << u"8&A"_s;
+    QTest::newRow("markup") << u"<b>x</b>"_s << u"<i>7</i>"_s;
+    QTest::newRow("double ampersand") << u"&&"_s << u"&&"_s;
+    QTest::newRow("spaces kept") << u"  Ann   Lee  "_s << u" 8  A "_s;
+    QTest::newRow("Cyrillic") << u"Иван Петров"_s << u"8А"_s;
+}
+
+void TestResultWindow::nameAndClass()
+{
+    QFETCH(QString, name);
+    QFETCH(QString, group);
+
+    support::Forms forms;
+    startQuiz(name, group);
+    if (QTest::currentTestFailed())
+        return;
+    answerAndFinish(QString());
+    if (QTest::currentTestFailed())
+        return;
+
+    const std::pair<QLabel *, QString> shown[] = {{Form3->Label2, name}, {Form3->Label3, group}};
+    for (const auto &[label, typed] : shown) {
+        QCOMPARE(label->text(), typed);
+        // Drawn as typed: wide enough for every character, none taken as markup
+        // or as an accelerator. Blanks at the end take no width in a label.
+        QString drawn = typed;
+        while (drawn.endsWith(u' '))
+            drawn.chop(1);
+        const int needed = QFontMetrics(label->font()).horizontalAdvance(drawn);
+        QVERIFY2(label->sizeHint().width() >= needed && label->width() >= needed,
+            qPrintable(u"%1 px for '%2'"_s.arg(label->sizeHint().width()).arg(typed)));
+    }
+}
+
+void TestResultWindow::closeRefused_data()
+{
+    QTest::addColumn<Route>("route");
+    QTest::addColumn<support::Answer>("answer");
+    QTest::addColumn<QString>("button");
+
+    QTest::newRow("close, No") << Route::Close << support::Answer::Click << u"&No"_s;
+    QTest::newRow("close, Esc") << Route::Close << support::Answer::Escape << QString();
+    QTest::newRow("close, box closed") << Route::Close << support::Answer::Dismiss << QString();
+    QTest::newRow("window close, No") << Route::WindowClose << support::Answer::Click << u"&No"_s;
+    QTest::newRow("window close, Esc")
+        << Route::WindowClose << support::Answer::Escape << QString();
+    QTest::newRow("window close, box closed")
+        << Route::WindowClose << support::Answer::Dismiss << QString();
+}
+
+void TestResultWindow::closeRefused()
+{
+    QFETCH(Route, route);
+    QFETCH(support::Answer, answer);
+    QFETCH(QString, button);
+
+    support::Forms forms;
+    startQuiz(u"Ann Lee"_s, u"8A"_s);
+    if (QTest::currentTestFailed())
+        return;
+    answerAndFinish(u"RW"_s);
+    if (QTest::currentTestFailed())
+        return;
+    QVERIFY(QTest::qWaitForWindowActive(Form3));
+    const QStringList before = ::figures();
+
+    bool closed = true;
+    const support::Box box
+        = support::answerBox([&] { closed = closeResult(route); }, answer, button);
+    checkCloseBox(box);
+    QVERIFY(!closed);
+
+    // Nothing is on its way out: the program goes on with the result on screen.
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    QVERIFY(Form1);
+    QVERIFY(Form3->isVisible());
+    QVERIFY(!Form2->isVisible());
+    QVERIFY(!Form1->isVisible());
+    QCOMPARE(::figures(), before);
+    QCOMPARE(Form3->Label2->text(), u"Ann Lee"_s);
+
+    // And the question comes again at the next close.
+    activateAfterBox(Form3);
+    checkCloseBox(support::clickInBox([&] { closed = closeResult(route); }, u"&No"_s));
+    QVERIFY(!closed);
+    QVERIFY(Form3->isVisible());
+}
+
+void TestResultWindow::closeEndsProgram_data()
+{
+    QTest::addColumn<Route>("route");
+
+    QTest::newRow("close") << Route::Close;
+    QTest::newRow("window close") << Route::WindowClose;
+}
+
+void TestResultWindow::closeEndsProgram()
+{
+    QFETCH(Route, route);
+
+    support::Forms forms;
+    startQuiz(u"Ann Lee"_s, u"8A"_s);
+    if (QTest::currentTestFailed())
+        return;
+    answerAndFinish(u"RRW"_s);
+    if (QTest::currentTestFailed())
+        return;
+    QVERIFY(QTest::qWaitForWindowActive(Form3));
+
+    support::Box box;
+    bool closed = false;
+    bool handlerRanToItsEnd = false;
+    QTimer::singleShot(0, Form3, [&] {
+        box = support::clickInBox([&] { closed = closeResult(route); }, u"&Yes"_s);
+        // The program ends only once the handler is done: nothing is gone yet.
+        handlerRanToItsEnd = Form1 && Form3 && !Form3->isVisible();
+    });
+    // A program that does not end fails here instead of hanging.
+    QTimer watchdog;
+    watchdog.setSingleShot(true);
+    connect(&watchdog, &QTimer::timeout, [] { QCoreApplication::exit(1); });
+    watchdog.start(30s);
+
+    QCOMPARE(QCoreApplication::exec(), 0);
+
+    checkCloseBox(box);
+    QVERIFY(closed);
+    QVERIFY(handlerRanToItsEnd);
+    QVERIFY(!Form1);
+    QVERIFY(!Form2);
+    QVERIFY(!Form3);
+    QVERIFY(!Form4);
+    const QWidgetList left = QApplication::topLevelWidgets();
+    for (const QWidget *widget : left)
+        QVERIFY2(!widget->isVisible(), widget->metaObject()->className());
+}
+
+int main(int argc, char *argv[])
+{
+    return support::run<TestResultWindow>(argc, argv);
+}
+
+#include "tst_resultwindow.moc"
