@@ -3,6 +3,7 @@
 #include "application.h"
 
 #include <QMessageBox>
+#include <QPointer>
 #include <QPushButton>
 
 using namespace Qt::StringLiterals;
@@ -10,13 +11,19 @@ using namespace Qt::StringLiterals;
 namespace platform {
 namespace {
 
-// A box over the active window, so the window manager keeps it in front.
+// A box over the active window, so the window manager keeps it in front;
+// that window is active again once the box is answered, even where no
+// window manager hands the activation back.
 int run(QMessageBox &box)
 {
-    box.setParent(QApplication::activeWindow(), box.windowFlags());
+    const QPointer<QWidget> owner = QApplication::activeWindow();
+    box.setParent(owner, box.windowFlags());
     box.setWindowModality(Qt::ApplicationModal);
     box.setTextFormat(Qt::PlainText);
-    return box.exec();
+    const int result = box.exec();
+    if (owner && owner->isVisible())
+        owner->activateWindow();
+    return result;
 }
 
 void inform(QMessageBox::Icon icon, const QString &text)
