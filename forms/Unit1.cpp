@@ -49,16 +49,9 @@ TForm1::TForm1(QWidget *parent)
     Label3 = platform::addLabel(client, 96, 200, 21, u"Из какого вы класса?"_s);
     Label4 = platform::addCreditLine(client, 8, 331);
 
-    Edit1 = new QLineEdit(nameHint, client);
-    Edit1->setGeometry(344, 141, 225, 33);
-    Edit1->setFont(platform::tahoma(21));
-    Edit2 = new QLineEdit(classHint, client);
-    Edit2->setGeometry(344, 197, 225, 33);
-    Edit2->setFont(platform::tahoma(21));
-    Button1 = new QPushButton(u"Начать работу"_s, client);
-    Button1->setGeometry(391, 280, 178, 41);
-    Button1->setFont(platform::tahoma(21));
-    Button1->setAutoDefault(false);
+    Edit1 = platform::addField(client, QRect(344, 141, 225, 33), 21, nameHint);
+    Edit2 = platform::addField(client, QRect(344, 197, 225, 33), 21, classHint);
+    Button1 = platform::addButton(client, QRect(391, 280, 178, 41), 21, u"Начать работу"_s);
 
     Label2->setBuddy(Edit1);
     Label3->setBuddy(Edit2);

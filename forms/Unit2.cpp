@@ -24,15 +24,6 @@ const QString answerCaption = u"Ответить"_s;
 const QString acceptedCaption = u"Ответ принят"_s;
 const QString finishQuestion = u"Вы уверены, что хотите завершить работу?"_s;
 
-QPushButton *addButton(QWidget *parent, const QRect &geometry, const QString &text)
-{
-    auto *button = new QPushButton(text, parent);
-    button->setGeometry(geometry);
-    button->setFont(platform::tahoma(19));
-    button->setAutoDefault(false);
-    return button;
-}
-
 } // namespace
 
 TForm2::TForm2(QWidget *parent)
@@ -53,12 +44,10 @@ TForm2::TForm2(QWidget *parent)
     Label8 = platform::addLabel(this, 234, 336, 16, u"вопрос из 10"_s);
     Label9 = platform::addCreditLine(this, 8, 374);
 
-    Edit1 = new QLineEdit(this);
-    Edit1->setGeometry(344, 197, 153, 33);
-    Edit1->setFont(platform::tahoma(21));
-    Button1 = addButton(this, QRect(32, 280, 137, 33), answerCaption);
-    Button2 = addButton(this, QRect(216, 280, 113, 33), u"Дальше"_s);
-    Button3 = addButton(this, QRect(384, 280, 113, 33), u"Завершить"_s);
+    Edit1 = platform::addField(this, QRect(344, 197, 153, 33), 21, QString());
+    Button1 = platform::addButton(this, QRect(32, 280, 137, 33), 19, answerCaption);
+    Button2 = platform::addButton(this, QRect(216, 280, 113, 33), 19, u"Дальше"_s);
+    Button3 = platform::addButton(this, QRect(384, 280, 113, 33), 19, u"Завершить"_s);
 
     Label5->setBuddy(Edit1);
     Edit1->setAccessibleName(Label5->text());

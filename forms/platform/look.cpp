@@ -4,6 +4,8 @@
 
 #include <QFontDatabase>
 #include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
 #include <QWidget>
 
 using namespace Qt::StringLiterals;
@@ -13,8 +15,10 @@ namespace {
 
 QString tahomaFamily()
 {
+    // families() rather than hasFamily(): the latter resolves aliases through
+    // fontconfig, which costs more than all the rest of the start-up's fonts.
     const QString tahoma = u"Tahoma"_s;
-    if (QFontDatabase::hasFamily(tahoma))
+    if (QFontDatabase::families().contains(tahoma))
         return tahoma;
     // Wine's metric-compatible Tahoma with Cyrillic, which fontconfig does not list.
     const int id = QFontDatabase::addApplicationFont(u"/usr/share/wine/fonts/tahoma.ttf"_s);
@@ -54,6 +58,26 @@ void fitLabel(QLabel *label, const QString &text)
 {
     label->setText(text);
     label->adjustSize();
+}
+
+// The font goes first, so the text is laid out once, in its own font.
+QLineEdit *addField(QWidget *parent, const QRect &geometry, int pixelSize, const QString &text)
+{
+    auto *field = new QLineEdit(parent);
+    field->setFont(tahoma(pixelSize));
+    field->setGeometry(geometry);
+    field->setText(text);
+    return field;
+}
+
+QPushButton *addButton(QWidget *parent, const QRect &geometry, int pixelSize, const QString &text)
+{
+    auto *button = new QPushButton(parent);
+    button->setFont(tahoma(pixelSize));
+    button->setGeometry(geometry);
+    button->setText(text);
+    button->setAutoDefault(false);
+    return button;
 }
 
 QLabel *addCreditLine(QWidget *parent, int left, int top)

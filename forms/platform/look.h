@@ -4,6 +4,9 @@
 #include <QString>
 
 class QLabel;
+class QLineEdit;
+class QPushButton;
+class QRect;
 class QWidget;
 
 // What every window of the program shares: its face, its font, its credit line.
@@ -20,6 +23,11 @@ void applyFormLook(QWidget *form);
 // its text; call fitLabel() again after changing the text.
 QLabel *addLabel(QWidget *parent, int left, int top, int pixelSize, const QString &text);
 void fitLabel(QLabel *label, const QString &text);
+
+// A one-line field and a push button at a designed place. No button is a
+// default button: Enter presses nothing.
+QLineEdit *addField(QWidget *parent, const QRect &geometry, int pixelSize, const QString &text);
+QPushButton *addButton(QWidget *parent, const QRect &geometry, int pixelSize, const QString &text);
 
 // The author's credit line near the bottom left of a window.
 QLabel *addCreditLine(QWidget *parent, int left, int top);
