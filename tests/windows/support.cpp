@@ -7,6 +7,9 @@
 
 #include <QPushButton>
 #include <QApplication>
+#include <QClipboard>
+#include <QLabel>
+#include <QLineEdit>
 #include <QTimer>
 
 namespace support {
@@ -78,6 +81,57 @@ Box clickInBox(const std::function<void()> &action, const QString &button)
 void click(QWidget *widget)
 {
     QTest::mouseClick(widget, Qt::LeftButton, Qt::NoModifier, widget->rect().center());
+}
+
+void press(Qt::Key key, const QString &text, Qt::KeyboardModifiers modifiers)
+{
+    QTRY_VERIFY(QGuiApplication::focusWindow());
+    QTest::sendKeyEvent(QTest::Click, static_cast<QWindow *>(nullptr), key, text, modifiers);
+}
+
+void typeText(const QString &text)
+{
+    for (const QChar c : text)
+        press(c == u'\b' ? Qt::Key_Backspace : Qt::Key(c.toUpper().unicode()), QString(c));
+}
+
+void paste(const QString &text)
+{
+    QGuiApplication::clipboard()->setText(text);
+    press(Qt::Key_Insert, QString(), Qt::ShiftModifier);
+}
+
+void startQuiz(const QString &name, const QString &group)
+{
+    QVERIFY(QTest::qWaitForWindowActive(Form1));
+    QTRY_COMPARE(QApplication::focusWidget(), Form1->Edit1);
+    typeText(name);
+    press(Qt::Key_Tab, QStringLiteral("\t"));
+    QTRY_COMPARE(QApplication::focusWidget(), Form1->Edit2);
+    typeText(group);
+    QCOMPARE(Form1->Edit1->text(), name);
+    QCOMPARE(Form1->Edit2->text(), group);
+    click(Form1->Button1);
+    QVERIFY(Form2->isVisible());
+    QVERIFY(QTest::qWaitForWindowActive(Form2));
+    QTRY_COMPARE(QApplication::focusWidget(), Form2->Edit1);
+}
+
+int shownAnswer()
+{
+    const QString base = Form2->Label4->text();
+    if (!base.startsWith(u'(') || !base.endsWith(u')'))
+        return -1;
+    bool ok = false;
+    const int value = Form2->Label3->text().toInt(&ok, base.mid(1, base.size() - 2).toInt());
+    return ok ? value : -1;
+}
+
+void activateAfterBox(QWidget *window)
+{
+    if (!QApplication::activeWindow())
+        window->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(window));
 }
 
 } // namespace support

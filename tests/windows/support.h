@@ -51,6 +51,27 @@ Box clickInBox(const std::function<void()> &action, const QString &button);
 // Left click in the middle of a widget, by real mouse events.
 void click(QWidget *widget);
 
+// A key pressed and released on the keyboard: it goes to the focused window.
+void press(Qt::Key key, const QString &text = QString(), Qt::KeyboardModifiers modifiers = {});
+
+// Types text into whatever has the focus, one key per character, Cyrillic
+// included ("\b" is backspace).
+void typeText(const QString &text);
+
+// Pastes text with Shift+Insert, which no key filter sees as typing.
+void paste(const QString &text);
+
+// The student types name and class into the start window and starts the work.
+void startQuiz(const QString &name = QStringLiteral("Ann Lee"), const QString &group = QStringLiteral("8A"));
+
+// The question as the window shows it: the digits read in the bracketed
+// base, or -1 when they cannot be read.
+int shownAnswer();
+
+// Where no window manager activates the window under a closed box again,
+// the test does what one would.
+void activateAfterBox(QWidget *window);
+
 // Runs a window test with the program's own application object.
 template <typename Test>
 int run(int argc, char *argv[]);

@@ -14,6 +14,12 @@
 #include <QWindow>
 
 using namespace Qt::StringLiterals;
+using support::press;
+using support::typeText;
+using support::paste;
+using support::startQuiz;
+using support::shownAnswer;
+using support::activateAfterBox;
 
 namespace {
 
@@ -57,66 +63,9 @@ Controls expected(Buttons state, const QString &field)
         answered ? acceptedCaption : answerCaption, answered};
 }
 
-// The question as the window shows it: the digits read in the bracketed base.
-int shownAnswer()
-{
-    const QString base = Form2->Label4->text();
-    if (!base.startsWith(u'(') || !base.endsWith(u')'))
-        return -1;
-    bool ok = false;
-    const int value = Form2->Label3->text().toInt(&ok, base.mid(1, base.size() - 2).toInt());
-    return ok ? value : -1;
-}
-
 QWidget *focused()
 {
     return QApplication::focusWidget();
-}
-
-// A key pressed and released on the keyboard: it goes to the focused window.
-void press(Qt::Key key, const QString &text = QString(), Qt::KeyboardModifiers modifiers = {})
-{
-    QTRY_VERIFY(QGuiApplication::focusWindow());
-    QTest::sendKeyEvent(QTest::Click, static_cast<QWindow *>(nullptr), key, text, modifiers);
-}
-
-// Types text into whatever has the focus, one key per character ("\b" is backspace).
-void typeText(const QString &text)
-{
-    for (const QChar c : text)
-        press(c == u'\b' ? Qt::Key_Backspace : Qt::Key(c.toUpper().unicode()), QString(c));
-}
-
-void paste(const QString &text)
-{
-    QGuiApplication::clipboard()->setText(text);
-    press(Qt::Key_Insert, QString(), Qt::ShiftModifier);
-}
-
-// The student types name and class into the start window and starts the work.
-void startQuiz(const QString &name = u"Ann Lee"_s, const QString &group = u"8A"_s)
-{
-    QVERIFY(QTest::qWaitForWindowActive(Form1));
-    QTRY_COMPARE(focused(), Form1->Edit1);
-    typeText(name);
-    press(Qt::Key_Tab, u"\t"_s);
-    QTRY_COMPARE(focused(), Form1->Edit2);
-    typeText(group);
-    QCOMPARE(Form1->Edit1->text(), name);
-    QCOMPARE(Form1->Edit2->text(), group);
-    support::click(Form1->Button1);
-    QVERIFY(Form2->isVisible());
-    QVERIFY(QTest::qWaitForWindowActive(Form2));
-    QTRY_COMPARE(focused(), Form2->Edit1);
-}
-
-// The offscreen platform has no window manager to activate the window under
-// a closed box again; the test does what one would.
-void activateAfterBox(QWidget *window)
-{
-    if (!QApplication::activeWindow())
-        window->activateWindow();
-    QVERIFY(QTest::qWaitForWindowActive(window));
 }
 
 // Clicks "Ответить"; a box it puts up is answered with OK.
