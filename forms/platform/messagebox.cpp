@@ -42,6 +42,10 @@ void showMessage(const QString &text)
 
 bool confirm(const QString &text)
 {
+    // One question at a time: a close that arrives while a box is up, from
+    // the session or the program itself, is answered no without a second box.
+    if (QApplication::activeModalWidget())
+        return false;
     QMessageBox box(QMessageBox::Question, u"Confirm"_s, text, QMessageBox::NoButton);
     QPushButton *yes = box.addButton(u"&Yes"_s, QMessageBox::YesRole);
     QPushButton *no = box.addButton(u"&No"_s, QMessageBox::NoRole);

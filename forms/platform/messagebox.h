@@ -9,7 +9,8 @@ namespace platform {
 void showMessage(const QString &text);
 
 // A question with "&Yes", the default, and "&No", captioned "Confirm".
-// Returns true for Yes only: No and a box closed without a choice are no.
+// Returns true for Yes only: No and a box closed without a choice are no,
+// and so is a question asked while another box is up.
 bool confirm(const QString &text);
 
 // The report of a failure: the application title, an error icon and "OK".
