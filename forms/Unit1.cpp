@@ -27,7 +27,7 @@ const QString classHint = u"Введите класс"_s;
 } // namespace
 
 TForm1::TForm1(QWidget *parent)
-    : QWidget(parent, Qt::Window)
+    : QWidget(parent, platform::formFlags(parent))
 {
     setWindowTitle(u"Самостоятельная работа: Системы счисления"_s);
     platform::applyFormLook(this);

@@ -27,7 +27,7 @@ const QString finishQuestion = u"Вы уверены, что хотите зав
 } // namespace
 
 TForm2::TForm2(QWidget *parent)
-    : QWidget(parent, Qt::Window)
+    : QWidget(parent, platform::formFlags(parent))
 {
     setWindowTitle(u"Самостоятельная работа: Системы счисления"_s);
     platform::applyFormLook(this);

@@ -17,7 +17,7 @@ using namespace Qt::StringLiterals;
 TForm3 *Form3 = nullptr;
 
 TForm3::TForm3(QWidget *parent)
-    : QWidget(parent, Qt::Window)
+    : QWidget(parent, platform::formFlags(parent))
 {
     setWindowTitle(u"Результат работы"_s);
     platform::applyFormLook(this);

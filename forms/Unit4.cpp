@@ -49,7 +49,7 @@ void setFontColour(QLabel *label, QRgb colour)
 } // namespace
 
 TForm4::TForm4(QWidget *parent)
-    : QWidget(parent, Qt::Window)
+    : QWidget(parent, platform::formFlags(parent))
 {
     setWindowTitle(u"О программе"_s);
     platform::applyFormLook(this);

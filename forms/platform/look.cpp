@@ -28,6 +28,15 @@ QString tahomaFamily()
 
 } // namespace
 
+Qt::WindowFlags formFlags(const QWidget *owner)
+{
+    // The window system marks only dialog-like windows as transient.
+    if (!owner)
+        return Qt::Window;
+    return Qt::Dialog | Qt::WindowTitleHint | Qt::WindowSystemMenuHint
+        | Qt::WindowMinMaxButtonsHint | Qt::WindowCloseButtonHint;
+}
+
 QFont tahoma(int pixelSize)
 {
     static const QString family = tahomaFamily();

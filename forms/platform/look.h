@@ -12,6 +12,11 @@ class QWidget;
 // What every window of the program shares: its face, its font, its credit line.
 namespace platform {
 
+// The window kind of a form: the main form is a plain window; a form that
+// it owns is transient for it, so that it stays in front of it and has no
+// taskbar entry of its own, yet keeps the title-bar buttons of a window.
+Qt::WindowFlags formFlags(const QWidget *owner);
+
 // Tahoma at the given character height in pixels; a Tahoma-compatible face
 // where the system has none, the default face where neither is found.
 QFont tahoma(int pixelSize);

@@ -1,0 +1,551 @@
+#!/usr/bin/env bash
+# End-to-end run of the numsys program as a student meets it: a private X
+# server (Xvfb) with a window manager (openbox), the program's real windows,
+# and real X input through XTEST (xdotool). Every wait polls a condition
+# against a deadline; a failure says what was expected and lists the windows.
+#
+# usage: run_e2e.sh [--scenario quiz|close-button|close-key] [--screenshots DIR]
+#                   [--timeout SECONDS] PROGRAM
+#
+#   quiz          refusal, About, name and class, early finish, result, end
+#   close-button  the start window's title-bar close button ends the program
+#   close-key     Alt+F4 on the start window ends the program
+#
+# PROGRAM is the built executable or an installed one (/usr/bin/numsys).
+# With --screenshots DIR the quiz saves start.png, question.png, result.png
+# and about.png there, each window with its frame, and a failure saves the
+# whole screen as failure-SCENARIO.png. Each wait gives up after --timeout
+# seconds (30).
+set -euo pipefail
+
+usage() {
+    sed -n '7,18p' "$0" >&2
+    exit 2
+}
+
+scenario=quiz
+shots=
+limit=30
+while (($#)); do
+    case $1 in
+    --scenario) scenario=${2:?}; shift 2 ;;
+    --screenshots) shots=${2:?}; shift 2 ;;
+    --timeout) limit=${2:?}; shift 2 ;;
+    -h | --help) usage ;;
+    --*) usage ;;
+    *) break ;;
+    esac
+done
+(($# == 1)) || usage
+program=$1
+case $scenario in quiz | close-button | close-key) ;; *) usage ;; esac
+
+for tool in Xvfb xauth openbox xdotool xprop xwininfo setxkbmap xkbcomp import; do
+    if ! command -v "$tool" >/dev/null; then
+        echo "FAIL: $tool is missing; it comes with: xvfb xauth openbox xdotool x11-utils imagemagick" >&2
+        exit 1
+    fi
+done
+if [[ ! -x $program ]]; then
+    echo "FAIL: $program is not an executable program" >&2
+    exit 1
+fi
+program=$(realpath "$program")
+
+# The tools print and parse window captions in UTF-8, and xdotool reads the
+# Cyrillic text it types in the locale's encoding.
+export LC_ALL=C.UTF-8
+
+# The program's message boxes carry its title: the file name up to its first
+# ".", all but the first character in lower case.
+title=$(basename "$program")
+title=${title%%.*}
+rest=${title:1}
+title=${title:0:1}${rest,,}
+
+readonly START_CAPTION="Самостоятельная работа: Системы счисления"
+readonly QUESTION_CAPTION="Самостоятельная работа: Системы счисления"
+readonly RESULT_CAPTION="Результат работы"
+readonly ABOUT_CAPTION="О программе"
+
+tmp=$(mktemp -d "${TMPDIR:-/tmp}/numsys-e2e.XXXXXX")
+xvfb_pid=
+wm_pid=
+app_pid=
+
+# The program first, then the window manager, then the X server.
+cleanup() {
+    local status=$? pid
+    set +e
+    for pid in "$app_pid" "$wm_pid" "$xvfb_pid"; do
+        if [[ -n $pid ]]; then
+            kill "$pid" 2>/dev/null
+            wait "$pid" 2>/dev/null
+        fi
+    done
+    rm -rf "$tmp"
+    exit "$status"
+}
+trap cleanup EXIT
+trap 'exit 130' HUP INT TERM
+
+now_ms() { echo $((${EPOCHREALTIME/./} / 1000)); }
+
+# Window ids are handled as decimal numbers, as xdotool prints them.
+dec() { printf '%d' "$1"; }
+
+caption_of() {
+    xprop -id "$1" -notype _NET_WM_NAME 2>/dev/null | sed -n 's/^_NET_WM_NAME = "\(.*\)"$/\1/p'
+}
+
+pid_of() {
+    xprop -id "$1" -notype _NET_WM_PID 2>/dev/null | sed -n 's/^_NET_WM_PID = \([0-9]*\)$/\1/p'
+}
+
+# Windows the window manager has taken on, that is mapped top-level windows.
+clients() {
+    local id
+    for id in $(xprop -root -notype _NET_CLIENT_LIST 2>/dev/null | grep -o '0x[0-9a-f]*'); do
+        dec "$id"
+        echo
+    done
+}
+
+active_window() {
+    local id
+    id=$(xprop -root -notype _NET_ACTIVE_WINDOW 2>/dev/null | grep -o '0x[0-9a-f]*' | sed -n 1p)
+    [[ -n $id ]] && dec "$id"
+}
+
+# The window that receives the keyboard.
+focus_window() { timeout 5 xdotool getwindowfocus 2>/dev/null; }
+
+is_viewable() { [[ $(xwininfo -id "$1" 2>/dev/null) == *'Map State: IsViewable'* ]]; }
+
+transient_for() {
+    local id
+    id=$(xprop -id "$1" -notype WM_TRANSIENT_FOR 2>/dev/null | grep -o '0x[0-9a-f]*' | sed -n 1p)
+    [[ -n $id ]] && dec "$id"
+}
+
+# Outer size as the window manager frames it: client size plus frame extents.
+outer_size() {
+    local info w h ext l r t b
+    info=$(xwininfo -id "$1" 2>/dev/null) || return 1
+    w=$(sed -n 's/^ *Width: \([0-9]*\)$/\1/p' <<<"$info")
+    h=$(sed -n 's/^ *Height: \([0-9]*\)$/\1/p' <<<"$info")
+    ext=$(xprop -id "$1" -notype _NET_FRAME_EXTENTS 2>/dev/null | sed -n 's/^_NET_FRAME_EXTENTS = //p')
+    [[ -n $w && -n $h && -n $ext ]] || return 1
+    IFS=', ' read -r l r t b <<<"$ext"
+    echo "$((w + l + r))x$((h + t + b))"
+}
+
+frame_extents() { xprop -id "$1" -notype _NET_FRAME_EXTENTS 2>/dev/null | sed -n 's/^_NET_FRAME_EXTENTS = //p'; }
+
+# The window manager's frame: the ancestor just below the root window.
+frame_of() {
+    local id=$1 parent root
+    root=$(dec "$(xwininfo -root | sed -n 's/^xwininfo: Window id: \(0x[0-9a-f]*\).*/\1/p')")
+    while :; do
+        parent=$(xwininfo -id "$id" -tree 2>/dev/null | sed -n 's/^ *Parent window id: \(0x[0-9a-f]*\).*/\1/p')
+        [[ -n $parent ]] || return 1
+        parent=$(dec "$parent")
+        ((parent == root)) && break
+        id=$parent
+    done
+    echo "$id"
+}
+
+window_list() {
+    local id mark
+    echo "windows managed by openbox (* active):"
+    for id in $(clients); do
+        mark=' '
+        [[ $id == "$(active_window)" ]] && mark='*'
+        printf '  %s %s pid=%s "%s" outer=%s extents=%s transient-for=%s\n' "$mark" "$id" \
+            "$(pid_of "$id")" "$(caption_of "$id")" "$(outer_size "$id" || echo ?)" \
+            "$(frame_extents "$id")" "$(transient_for "$id" || echo none)"
+    done
+    if [[ -n $app_pid ]]; then
+        echo "viewable windows of the program (pid $app_pid):"
+        for id in $(timeout 5 xdotool search --onlyvisible --pid "$app_pid" 2>/dev/null); do
+            printf '    %s "%s" %s\n' "$id" "$(caption_of "$id")" \
+                "$(xprop -id "$id" -notype _NET_WM_WINDOW_TYPE 2>/dev/null | sed 's/^[^=]*= //')"
+        done
+    fi
+    echo "keyboard focus: $(focus_window || echo ?)"
+}
+
+fail() {
+    echo "FAIL [$scenario]: $*" >&2
+    if [[ -n ${DISPLAY:-} ]]; then
+        window_list >&2 || true
+        if [[ -n $shots ]]; then
+            import -window root "png:$shots/failure-$scenario.png" 2>/dev/null &&
+                echo "screen saved in $shots/failure-$scenario.png" >&2
+        fi
+    fi
+    if [[ -s $tmp/program.log ]]; then
+        echo "program output:" >&2
+        sed 's/^/  | /' "$tmp/program.log" >&2
+    fi
+    exit 1
+}
+
+program_running() {
+    local stat
+    stat=$(cat "/proc/$app_pid/stat" 2>/dev/null) || return 1
+    stat=${stat##*) }
+    [[ ${stat%% *} != Z ]]
+}
+
+# Polls "$@" until it succeeds; fails with WHAT after the deadline, or at
+# once when the program ends while something else is awaited (watch=1).
+watch=1
+
+wait_for() {
+    local what=$1 status deadline
+    last=
+    shift
+    deadline=$(($(now_ms) + limit * 1000))
+    while ! "$@"; do
+        if ((watch)) && [[ -n $app_pid ]] && ! program_running; then
+            status=0
+            wait "$app_pid" || status=$?
+            app_pid=
+            fail "the program ended (status $status) while waiting for $what"
+        fi
+        (($(now_ms) < deadline)) || fail "no $what within ${limit}s${last:+ (last seen: $last)}"
+        sleep 0.05
+    done
+}
+
+found=
+last=
+
+# A window of the program with CAPTION, not one of the ids after it.
+find_window() {
+    local caption=$1 id
+    shift
+    for id in $(clients); do
+        [[ $(pid_of "$id") == "$app_pid" && $(caption_of "$id") == "$caption" ]] || continue
+        [[ " $* " == *" $id "* ]] && continue
+        echo "$id"
+        return 0
+    done
+    return 1
+}
+
+# The program's window CAPTION has been mapped, framed at SIZE, and is
+# active with the keyboard focus.
+window_ready() {
+    local caption=$1 size=$2 id have
+    shift 2
+    found=
+    id=$(find_window "$caption" "$@") || { last="no window \"$caption\""; return 1; }
+    have=$(outer_size "$id") || { last="window $id \"$caption\" without a frame"; return 1; }
+    if [[ $have != "$size" ]]; then
+        last="window $id \"$caption\" at outer size $have"
+        return 1
+    fi
+    if [[ $(active_window) != "$id" || $(focus_window) != "$id" ]]; then
+        last="window $id \"$caption\" at $have, not active"
+        return 1
+    fi
+    found=$id
+}
+
+expect_window() {
+    local caption=$1 size=$2
+    wait_for "window \"$caption\" framed at $size and active" window_ready "$@"
+    echo "ok: window \"$caption\" ($found) at outer size $size, active"
+}
+
+# A modal message box CAPTION of the program over OWNER, active.
+box_ready() {
+    local caption=$1 owner=$2 id
+    found=
+    id=$(find_window "$caption") || { last="no box \"$caption\""; return 1; }
+    if [[ $(transient_for "$id") != "$owner" ]]; then
+        last="box $id is transient for $(transient_for "$id" || echo nothing), not $owner"
+        return 1
+    fi
+    if [[ $(xprop -id "$id" -notype _NET_WM_STATE 2>/dev/null) != *_NET_WM_STATE_MODAL* ]]; then
+        last="box $id is not modal"
+        return 1
+    fi
+    if [[ $(active_window) != "$id" || $(focus_window) != "$id" ]]; then
+        last="box $id not active"
+        return 1
+    fi
+    found=$id
+}
+
+expect_box() {
+    wait_for "modal box \"$1\" over window $2, active" box_ready "$@"
+    echo "ok: modal box \"$1\" ($found) over window $2"
+}
+
+# The program shows exactly the windows IDS, and the first is active.
+showing_only() {
+    local id have=
+    for id in $(clients); do
+        [[ $(pid_of "$id") == "$app_pid" ]] && have+=" $id"
+    done
+    if [[ $have != " $*" ]]; then
+        last="windows:${have:- none}"
+        return 1
+    fi
+    if [[ $(active_window) != "$1" || $(focus_window) != "$1" ]]; then
+        last="window $1 not active"
+        return 1
+    fi
+}
+
+expect_only() {
+    wait_for "window $1 alone on screen and active" showing_only "$@"
+    echo "ok: back to window $1 alone"
+}
+
+gone() { ! is_viewable "$1"; }
+
+expect_gone() {
+    wait_for "closing of $2 ($1)" gone "$1"
+    echo "ok: $2 closed"
+}
+
+# A pressed key goes to the window with the keyboard focus, as typing does.
+key() { timeout 10 xdotool key --delay 20 "$@" || fail "xdotool key $* failed"; }
+type_text() { timeout 20 xdotool type --delay 12 -- "$1" || fail "xdotool type failed"; }
+
+# A left click at X,Y inside window ID (client or frame coordinates).
+click() {
+    timeout 10 xdotool mousemove --sync --window "$1" "$2" "$3" click 1 ||
+        fail "xdotool click at $2,$3 in window $1 failed"
+}
+
+# The frame's close button is the rightmost button of openbox's title bar.
+click_close_button() {
+    local frame ext l r t b width
+    frame=$(frame_of "$1") || fail "window $1 has no frame"
+    IFS=', ' read -r l r t b <<<"$(frame_extents "$1")"
+    width=$(xwininfo -id "$frame" | sed -n 's/^ *Width: \([0-9]*\)$/\1/p')
+    click "$frame" $((width - r - 10)) $((t / 2))
+}
+
+# The pointer stays off the windows, so no hover highlight shows up in a
+# screenshot.
+park_pointer() { timeout 10 xdotool mousemove --sync 0 0 || fail "xdotool could not move the pointer"; }
+
+# Two equal captures in a row: the window has finished painting.
+painted() {
+    local now
+    now=$(import -window "$1" rgb:- 2>/dev/null | md5sum) || return 1
+    [[ $now == "$previous" ]] && return 0
+    previous=$now
+    return 1
+}
+
+screenshot() {
+    local id=$1 name=$2 frame previous=
+    [[ -n $shots ]] || return 0
+    frame=$(frame_of "$id") || fail "window $id has no frame"
+    wait_for "settled painting of the $name window" painted "$frame"
+    import -window "$frame" "png:$tmp/$name.png" || fail "import could not capture $name"
+    mv -f "$tmp/$name.png" "$shots/$name.png"
+    echo "ok: $shots/$name.png"
+}
+
+# The program has ended; while it runs, a window of it other than those in
+# KNOWN (a question where none is due) fails at once.
+ended() {
+    local id
+    program_running || return 0
+    if [[ -n $known ]]; then
+        for id in $(clients); do
+            [[ $(pid_of "$id") == "$app_pid" && " $known " != *" $id "* ]] &&
+                fail "window $id \"$(caption_of "$id")\" appeared instead of the end"
+        done
+    fi
+    return 1
+}
+
+# Waits for the program to end by itself with status 0. With window ids
+# given, no other window of the program may show up meanwhile.
+expect_exit() {
+    local known=$* watch=0 status=0
+    wait_for "end of the program" ended
+    wait "$app_pid" || status=$?
+    app_pid=
+    ((status == 0)) || fail "the program ended with status $status, expected 0"
+    echo "ok: the program ended with status 0"
+}
+
+start_session() {
+    # A cookie of our own keeps the server private to this run.
+    local cookie fifo display
+    cookie=$(od -An -N16 -tx1 /dev/urandom | tr -d ' \n')
+    : >"$tmp/server.auth"
+    : >"$tmp/client.auth"
+    xauth -q -f "$tmp/server.auth" add :0 MIT-MAGIC-COOKIE-1 "$cookie"
+    fifo=$tmp/displayfd
+    mkfifo "$fifo"
+    # -noreset: the keymap set below stays while no client is connected.
+    Xvfb -displayfd 3 -auth "$tmp/server.auth" -nolisten tcp -noreset -screen 0 1280x1024x24 \
+        3>"$fifo" >"$tmp/xvfb.log" 2>&1 &
+    xvfb_pid=$!
+    # Xvfb writes the number of the free display it took once it listens.
+    if ! read -r -t "$limit" display <"$fifo" || [[ -z $display ]]; then
+        cat "$tmp/xvfb.log" >&2
+        fail "Xvfb did not report a display within ${limit}s"
+    fi
+    export DISPLAY=:$display
+    export XAUTHORITY=$tmp/client.auth
+    xauth -q -f "$XAUTHORITY" add "$DISPLAY" MIT-MAGIC-COOKIE-1 "$cookie"
+    echo "ok: Xvfb on display $DISPLAY"
+
+    # openbox with its system-wide configuration, whatever the user set up.
+    mkdir -p "$tmp/config" "$tmp/cache" "$tmp/data" "$tmp/runtime"
+    chmod 700 "$tmp/runtime"
+    XDG_CONFIG_HOME=$tmp/config XDG_CACHE_HOME=$tmp/cache XDG_DATA_HOME=$tmp/data \
+        openbox --sm-disable >"$tmp/openbox.log" 2>&1 &
+    wm_pid=$!
+    wait_for "window manager (openbox) on $DISPLAY" wm_running
+    echo "ok: openbox manages $DISPLAY"
+
+    # The Russian layout alone: its keys give the Cyrillic letters, the digits
+    # and every other key typed here. A character missing from the keymap
+    # makes xdotool remap a key for each keystroke, and the program may read
+    # the key after the mapping has been undone, so characters get lost.
+    setxkbmap -layout ru || fail "setxkbmap could not load the ru layout"
+    [[ $(xkbcomp -xkb "$DISPLAY" - 2>/dev/null) == *Cyrillic_I* ]] ||
+        fail "the keymap has no Cyrillic letters after setxkbmap -layout ru"
+}
+
+wm_running() {
+    kill -0 "$wm_pid" 2>/dev/null || {
+        cat "$tmp/openbox.log" >&2
+        fail "openbox ended at start"
+    }
+    [[ $(xprop -root -notype _NET_SUPPORTING_WM_CHECK 2>/dev/null) == *'window id'* ]]
+}
+
+# A sanitizer build reports what system libraries do under X too; the
+# suppressions name those libraries only.
+start_program() {
+    local here
+    here=$(dirname "$(realpath "${BASH_SOURCE[0]}")")
+    env -u WAYLAND_DISPLAY -u SESSION_MANAGER -u DBUS_SESSION_BUS_ADDRESS \
+        -u QT_SCALE_FACTOR -u QT_SCREEN_SCALE_FACTORS -u QT_FONT_DPI -u QT_STYLE_OVERRIDE \
+        QT_QPA_PLATFORM=xcb XDG_RUNTIME_DIR="$tmp/runtime" \
+        ASAN_OPTIONS="${ASAN_OPTIONS:+$ASAN_OPTIONS:}suppressions=$here/asan.supp" \
+        LSAN_OPTIONS="${LSAN_OPTIONS:+$LSAN_OPTIONS:}suppressions=$here/lsan.supp" \
+        "$program" >"$tmp/program.log" 2>&1 &
+    app_pid=$!
+    echo "ok: started $program (pid $app_pid)"
+}
+
+# A dropdown menu of the program is on screen.
+menu_open() {
+    local id
+    for id in $(timeout 5 xdotool search --onlyvisible --pid "$app_pid" 2>/dev/null); do
+        [[ $(xprop -id "$id" -notype _NET_WM_WINDOW_TYPE 2>/dev/null) == *_NET_WM_WINDOW_TYPE_*MENU* ]] &&
+            return 0
+    done
+    return 1
+}
+
+# Positions inside the windows' client areas: the designed controls, in the
+# start window below its menu bar, whose height depends on the font; each
+# point lies well inside its control.
+readonly MENU_BAR=16
+start_field_name=(456 $((141 + MENU_BAR + 16)))  # Edit1
+start_button=(480 $((280 + MENU_BAR + 20)))      # Button1 "Начать работу"
+start_menu=(30 $((MENU_BAR / 2)))                # N1 "Программа"
+question_finish=(440 296)                        # Button3 "Завершить"
+
+scenario_quiz() {
+    local start question result about box
+    expect_window "$START_CAPTION" 700x400
+    start=$found
+    park_pointer
+    screenshot "$start" start
+
+    # Untouched start texts are refused.
+    click "$start" "${start_button[@]}"
+    expect_box "$title" "$start"
+    box=$found
+    key Return
+    expect_gone "$box" "the refusal box"
+    expect_only "$start"
+
+    # Программа → О программе: the first item of the menu.
+    click "$start" "${start_menu[@]}"
+    wait_for "the menu \"Программа\" open" menu_open
+    key Down Return
+    expect_window "$ABOUT_CAPTION" 650x350
+    about=$found
+    is_viewable "$start" || fail "the start window went when the About window opened"
+    park_pointer
+    screenshot "$about" about
+    click_close_button "$about"
+    expect_gone "$about" "the About window"
+    expect_only "$start"
+
+    # A click into the name field clears its start text; Tab selects the
+    # class field's text, so typing replaces it; Tab and space press the button.
+    click "$start" "${start_field_name[@]}"
+    type_text "Иван Петров"
+    key Tab
+    type_text "8А"
+    key Tab space
+    expect_window "$QUESTION_CAPTION" 700x400 "$start"
+    question=$found
+    is_viewable "$start" && fail "the start window is still on screen beside the question window"
+    echo "ok: the start window is hidden"
+    park_pointer
+    screenshot "$question" question
+
+    # Finish at once: the default Yes of the confirmation leads to the result.
+    click "$question" "${question_finish[@]}"
+    expect_box Confirm "$question"
+    box=$found
+    key Return
+    expect_window "$RESULT_CAPTION" 700x470
+    result=$found
+    is_viewable "$question" && fail "the question window is still on screen beside the result"
+    is_viewable "$start" && fail "the start window is on screen again beside the result"
+    echo "ok: the question and start windows are hidden"
+    park_pointer
+    screenshot "$result" result
+
+    # Closing the result asks first; Yes ends the program.
+    key alt+F4
+    expect_box Confirm "$result"
+    key Return
+    expect_exit "$result" "$found"
+}
+
+scenario_close() {
+    local start
+    expect_window "$START_CAPTION" 700x400
+    start=$found
+    if [[ $scenario == close-button ]]; then
+        click_close_button "$start"
+    else
+        key alt+F4
+    fi
+    expect_exit "$start"
+}
+
+if [[ -n $shots ]]; then
+    mkdir -p "$shots"
+    rm -f "$shots/failure-$scenario.png"
+fi
+start_session
+start_program
+case $scenario in
+quiz) scenario_quiz ;;
+close-button | close-key) scenario_close ;;
+esac
+echo "PASS [$scenario]"
