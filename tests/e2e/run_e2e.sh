@@ -430,16 +430,10 @@ wm_running() {
     [[ $(xprop -root -notype _NET_SUPPORTING_WM_CHECK 2>/dev/null) == *'window id'* ]]
 }
 
-# A sanitizer build reports what system libraries do under X too; the
-# suppressions name those libraries only.
 start_program() {
-    local here
-    here=$(dirname "$(realpath "${BASH_SOURCE[0]}")")
     env -u WAYLAND_DISPLAY -u SESSION_MANAGER -u DBUS_SESSION_BUS_ADDRESS \
         -u QT_SCALE_FACTOR -u QT_SCREEN_SCALE_FACTORS -u QT_FONT_DPI -u QT_STYLE_OVERRIDE \
         QT_QPA_PLATFORM=xcb XDG_RUNTIME_DIR="$tmp/runtime" \
-        ASAN_OPTIONS="${ASAN_OPTIONS:+$ASAN_OPTIONS:}suppressions=$here/asan.supp" \
-        LSAN_OPTIONS="${LSAN_OPTIONS:+$LSAN_OPTIONS:}suppressions=$here/lsan.supp" \
         "$program" >"$tmp/program.log" 2>&1 &
     app_pid=$!
     echo "ok: started $program (pid $app_pid)"
