@@ -3,6 +3,7 @@
 #include "Unit2.h"
 #include "Unit4.h"
 #include "platform/fixedsize.h"
+#include "platform/handler.h"
 #include "platform/look.h"
 #include "platform/messagebox.h"
 #include "platform/typing.h"
@@ -26,8 +27,7 @@ const QString classHint = u"Введите класс"_s;
 
 } // namespace
 
-TForm1::TForm1(QWidget *parent)
-    : QWidget(parent, platform::formFlags(parent))
+TForm1::TForm1(QWidget *parent) : QWidget(parent, platform::formFlags(parent))
 {
     setWindowTitle(u"Самостоятельная работа: Системы счисления"_s);
     platform::applyFormLook(this);
@@ -67,9 +67,9 @@ TForm1::TForm1(QWidget *parent)
 
     Edit1->installEventFilter(this);
     Edit2->installEventFilter(this);
-    connect(Button1, &QPushButton::clicked, this, &TForm1::Button1Click);
-    connect(N2, &QAction::triggered, this, &TForm1::N2Click);
-    connect(N3, &QAction::triggered, this, &TForm1::N3Click);
+    connect(Button1, &QPushButton::clicked, this, platform::handler(this, &TForm1::Button1Click));
+    connect(N2, &QAction::triggered, this, platform::handler(this, &TForm1::N2Click));
+    connect(N3, &QAction::triggered, this, platform::handler(this, &TForm1::N3Click));
 
     FormCreate();
 }
@@ -87,14 +87,14 @@ bool TForm1::eventFilter(QObject *watched, QEvent *event)
         if (mouse->button() == Qt::LeftButton
             && field->rect().contains(mouse->position().toPoint())) {
             if (watched == Edit1)
-                Edit1Click();
+                platform::runHandler([this] { Edit1Click(); });
             else if (watched == Edit2)
-                Edit2Click();
+                platform::runHandler([this] { Edit2Click(); });
         }
     } else if (event->type() == QEvent::KeyPress && watched == Edit1) {
         QChar key = platform::typedCharacter(static_cast<QKeyEvent *>(event));
         if (!key.isNull()) {
-            Edit1KeyPress(key);
+            platform::runHandler([&] { Edit1KeyPress(key); });
             if (key.isNull())
                 return true;
         }

@@ -4,6 +4,7 @@
 #include "Unit3.h"
 #include "convert.h"
 #include "platform/fixedsize.h"
+#include "platform/handler.h"
 #include "platform/look.h"
 #include "platform/messagebox.h"
 #include "platform/typing.h"
@@ -26,16 +27,15 @@ const QString finishQuestion = u"Вы уверены, что хотите зав
 
 } // namespace
 
-TForm2::TForm2(QWidget *parent)
-    : QWidget(parent, platform::formFlags(parent))
+TForm2::TForm2(QWidget *parent) : QWidget(parent, platform::formFlags(parent))
 {
     setWindowTitle(u"Самостоятельная работа: Системы счисления"_s);
     platform::applyFormLook(this);
 
-    Label1 = platform::addLabel(this, 32, 32, 21,
-                                u"Переведите число в десятичную систему счисления "_s);
-    Label2 = platform::addLabel(this, 36, 80, 21,
-                                u"(Основание системы счисления записано в скобках)"_s);
+    Label1 = platform::addLabel(
+        this, 32, 32, 21, u"Переведите число в десятичную систему счисления "_s);
+    Label2 = platform::addLabel(
+        this, 36, 80, 21, u"(Основание системы счисления записано в скобках)"_s);
     Label3 = platform::addLabel(this, 56, 200, 21, QString());
     Label4 = platform::addLabel(this, 200, 200, 21, QString());
     Label5 = platform::addLabel(this, 344, 168, 16, u"Введите ответ сюда"_s);
@@ -56,10 +56,10 @@ TForm2::TForm2(QWidget *parent)
     setTabOrder(Button2, Button3);
 
     Edit1->installEventFilter(this);
-    connect(Edit1, &QLineEdit::textChanged, this, &TForm2::Edit1Change);
-    connect(Button1, &QPushButton::clicked, this, &TForm2::Button1Click);
-    connect(Button2, &QPushButton::clicked, this, &TForm2::Button2Click);
-    connect(Button3, &QPushButton::clicked, this, &TForm2::Button3Click);
+    connect(Edit1, &QLineEdit::textChanged, this, platform::handler(this, &TForm2::Edit1Change));
+    connect(Button1, &QPushButton::clicked, this, platform::handler(this, &TForm2::Button1Click));
+    connect(Button2, &QPushButton::clicked, this, platform::handler(this, &TForm2::Button2Click));
+    connect(Button3, &QPushButton::clicked, this, platform::handler(this, &TForm2::Button3Click));
 
     FormCreate();
 }
@@ -84,11 +84,11 @@ bool TForm2::eventFilter(QObject *watched, QEvent *event)
             const auto *mouse = static_cast<QMouseEvent *>(event);
             if (mouse->button() == Qt::LeftButton
                 && Edit1->rect().contains(mouse->position().toPoint()))
-                Edit1Click();
+                platform::runHandler([this] { Edit1Click(); });
         } else if (event->type() == QEvent::KeyPress) {
             QChar key = platform::typedCharacter(static_cast<QKeyEvent *>(event));
             if (!key.isNull()) {
-                Edit1KeyPress(key);
+                platform::runHandler([&] { Edit1KeyPress(key); });
                 if (key.isNull())
                     return true;
             }
@@ -101,14 +101,15 @@ void TForm2::showEvent(QShowEvent *event)
 {
     QWidget::showEvent(event);
     if (!event->spontaneous())
-        FormShow();
+        platform::runHandler([this] { FormShow(); });
 }
 
 void TForm2::closeEvent(QCloseEvent *event)
 {
+    // A close question that fails keeps the window open.
     bool canClose = true;
-    FormCloseQuery(canClose);
-    event->setAccepted(canClose);
+    const bool asked = platform::runHandler([&] { FormCloseQuery(canClose); });
+    event->setAccepted(asked && canClose);
 }
 
 // Showing the window starts the quiz.

@@ -3,6 +3,7 @@
 #include "Unit1.h"
 #include "Unit2.h"
 #include "platform/fixedsize.h"
+#include "platform/handler.h"
 #include "platform/look.h"
 #include "platform/messagebox.h"
 #include "quiz.h"
@@ -16,8 +17,7 @@ using namespace Qt::StringLiterals;
 
 TForm3 *Form3 = nullptr;
 
-TForm3::TForm3(QWidget *parent)
-    : QWidget(parent, platform::formFlags(parent))
+TForm3::TForm3(QWidget *parent) : QWidget(parent, platform::formFlags(parent))
 {
     setWindowTitle(u"Результат работы"_s);
     platform::applyFormLook(this);
@@ -64,14 +64,15 @@ void TForm3::showEvent(QShowEvent *event)
 {
     QWidget::showEvent(event);
     if (!event->spontaneous())
-        FormShow();
+        platform::runHandler([this] { FormShow(); });
 }
 
 void TForm3::closeEvent(QCloseEvent *event)
 {
+    // A close question that fails keeps the window open.
     bool canClose = true;
-    FormCloseQuery(canClose);
-    event->setAccepted(canClose);
+    const bool asked = platform::runHandler([&] { FormCloseQuery(canClose); });
+    event->setAccepted(asked && canClose);
 }
 
 void TForm3::FormShow()

@@ -1,6 +1,7 @@
 #include "Unit4.h"
 
 #include "platform/fixedsize.h"
+#include "platform/handler.h"
 #include "platform/look.h"
 #include "platform/mouselabel.h"
 #include "settings.h"
@@ -48,8 +49,7 @@ void setFontColour(QLabel *label, QRgb colour)
 
 } // namespace
 
-TForm4::TForm4(QWidget *parent)
-    : QWidget(parent, platform::formFlags(parent))
+TForm4::TForm4(QWidget *parent) : QWidget(parent, platform::formFlags(parent))
 {
     setWindowTitle(u"О программе"_s);
     platform::applyFormLook(this);
@@ -71,12 +71,18 @@ TForm4::TForm4(QWidget *parent)
     // A reader hears each caption before its link.
     Label5->stackUnder(Label4);
 
-    connect(Label4, &platform::MouseLabel::clicked, this, &TForm4::Label4Click);
-    connect(Label4, &platform::MouseLabel::mouseDown, this, &TForm4::Label4MouseDown);
-    connect(Label4, &platform::MouseLabel::mouseUp, this, &TForm4::Label4MouseUp);
-    connect(Label7, &platform::MouseLabel::clicked, this, &TForm4::Label7Click);
-    connect(Label7, &platform::MouseLabel::mouseDown, this, &TForm4::Label7MouseDown);
-    connect(Label7, &platform::MouseLabel::mouseUp, this, &TForm4::Label7MouseUp);
+    connect(Label4, &platform::MouseLabel::clicked, this,
+        platform::handler(this, &TForm4::Label4Click));
+    connect(Label4, &platform::MouseLabel::mouseDown, this,
+        platform::handler(this, &TForm4::Label4MouseDown));
+    connect(Label4, &platform::MouseLabel::mouseUp, this,
+        platform::handler(this, &TForm4::Label4MouseUp));
+    connect(Label7, &platform::MouseLabel::clicked, this,
+        platform::handler(this, &TForm4::Label7Click));
+    connect(Label7, &platform::MouseLabel::mouseDown, this,
+        platform::handler(this, &TForm4::Label7MouseDown));
+    connect(Label7, &platform::MouseLabel::mouseUp, this,
+        platform::handler(this, &TForm4::Label7MouseUp));
 
     FormCreate();
 }

@@ -5,7 +5,8 @@
 namespace quiz {
 
 // The figures of the result window, as the texts it shows.
-struct Result {
+struct Result
+{
     QString total;      // "10"
     QString correct;    // ball
     QString wrong;      // wrong or unsolved: 10 - ball

@@ -26,8 +26,7 @@ QAccessibleInterface *formAccessible(const QString &className, QObject *object)
 
 } // namespace
 
-Application::Application(int &argc, char **argv)
-    : QApplication(argc, argv)
+Application::Application(int &argc, char **argv) : QApplication(argc, argv)
 {
     // The main form alone ends the program, whatever else is still open.
     setQuitOnLastWindowClosed(false);
@@ -59,6 +58,7 @@ QString Application::titleFromFileName(const QString &filePath)
     return name.left(1) + name.mid(1).toLower();
 }
 
+// The last net, for a failure outside the forms' handlers.
 bool Application::notify(QObject *receiver, QEvent *event)
 {
     try {

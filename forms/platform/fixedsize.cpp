@@ -5,10 +5,7 @@
 
 namespace platform {
 
-FixedSize::FixedSize(QWidget *window, QSize outer)
-    : QObject(window)
-    , window(window)
-    , outer(outer)
+FixedSize::FixedSize(QWidget *window, QSize outer) : QObject(window), window(window), outer(outer)
 {
     window->installEventFilter(this);
     fit();
@@ -44,7 +41,7 @@ void FixedSize::fit()
     const QRect inner = window->geometry();
     const QRect frame = window->frameGeometry();
     const QMargins margins(inner.left() - frame.left(), inner.top() - frame.top(),
-                           frame.right() - inner.right(), frame.bottom() - inner.bottom());
+        frame.right() - inner.right(), frame.bottom() - inner.bottom());
     const QSize client = clientSize(outer, margins);
     if (window->minimumSize() != client || window->maximumSize() != client)
         window->setFixedSize(client);

@@ -33,8 +33,8 @@ Qt::WindowFlags formFlags(const QWidget *owner)
     // The window system marks only dialog-like windows as transient.
     if (!owner)
         return Qt::Window;
-    return Qt::Dialog | Qt::WindowTitleHint | Qt::WindowSystemMenuHint
-        | Qt::WindowMinMaxButtonsHint | Qt::WindowCloseButtonHint;
+    return Qt::Dialog | Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowMinMaxButtonsHint
+        | Qt::WindowCloseButtonHint;
 }
 
 QFont tahoma(int pixelSize)

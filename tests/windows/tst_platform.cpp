@@ -4,6 +4,7 @@
 #include "Unit4.h"
 #include "platform/application.h"
 #include "platform/fixedsize.h"
+#include "platform/handler.h"
 #include "platform/look.h"
 #include "platform/messagebox.h"
 #include "settings.h"
@@ -307,9 +308,12 @@ void TestPlatform::failureInClickHandlerIsReported()
     support::Forms forms;
     QPushButton button(u"Go"_s);
     int clicks = 0;
+    // Connected as the forms connect their handlers.
     QObject::connect(&button, &QPushButton::clicked, [&clicks] {
-        ++clicks;
-        throw std::invalid_argument("Bad click");
+        platform::runHandler([&clicks] {
+            ++clicks;
+            throw std::invalid_argument("Bad click");
+        });
     });
     button.show();
     QVERIFY(QTest::qWaitForWindowExposed(&button));
