@@ -109,6 +109,11 @@ bool Application::mayEndSession()
         sendEvent(form, &query);
         if (!query.isAccepted())
             return false;
+        // A form other than the main one goes, as a close would take it: a
+        // question window that let the work end must not stay open to more
+        // answers beside the result. The main form stays until the session ends.
+        if (form != mainForm)
+            form->hide();
     }
     return true;
 }

@@ -95,6 +95,8 @@ void TestSession::quizAsks()
     } else if (!allowed) {
         QCOMPARE(asked.last(), u"Вы уверены, что хотите закрыть результат?"_s);
         QVERIFY(Form3->isVisible());
+        // The work is over: no more answers beside the result.
+        QVERIFY(!Form2->isVisible());
         QCOMPARE(Form3->Label12->text(), u"1"_s);
     } else {
         QVERIFY(!Form1);
