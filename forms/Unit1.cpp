@@ -2,15 +2,13 @@
 
 #include "Unit2.h"
 #include "Unit4.h"
+#include "platform/edit.h"
 #include "platform/fixedsize.h"
 #include "platform/handler.h"
 #include "platform/look.h"
 #include "platform/messagebox.h"
-#include "platform/typing.h"
 
-#include <QKeyEvent>
 #include <QLabel>
-#include <QLineEdit>
 #include <QMenuBar>
 #include <QPushButton>
 #include <QVBoxLayout>
@@ -65,8 +63,10 @@ TForm1::TForm1(QWidget *parent) : QWidget(parent, platform::formFlags(parent))
     Edit1->selectAll();
     Edit1->setFocus();
 
-    Edit1->installEventFilter(this);
-    Edit2->installEventFilter(this);
+    connect(Edit1, &platform::Edit::clicked, this, platform::handler(this, &TForm1::Edit1Click));
+    connect(Edit2, &platform::Edit::clicked, this, platform::handler(this, &TForm1::Edit2Click));
+    connect(
+        Edit1, &platform::Edit::keyPress, this, platform::handler(this, &TForm1::Edit1KeyPress));
     connect(Button1, &QPushButton::clicked, this, platform::handler(this, &TForm1::Button1Click));
     connect(N2, &QAction::triggered, this, platform::handler(this, &TForm1::N2Click));
     connect(N3, &QAction::triggered, this, platform::handler(this, &TForm1::N3Click));
@@ -77,29 +77,6 @@ TForm1::TForm1(QWidget *parent) : QWidget(parent, platform::formFlags(parent))
 void TForm1::FormCreate()
 {
     platform::fixOuterSize(this, 700, 400);
-}
-
-bool TForm1::eventFilter(QObject *watched, QEvent *event)
-{
-    if (event->type() == QEvent::MouseButtonRelease) {
-        const auto *mouse = static_cast<QMouseEvent *>(event);
-        auto *field = static_cast<QWidget *>(watched);
-        if (mouse->button() == Qt::LeftButton
-            && field->rect().contains(mouse->position().toPoint())) {
-            if (watched == Edit1)
-                platform::runHandler([this] { Edit1Click(); });
-            else if (watched == Edit2)
-                platform::runHandler([this] { Edit2Click(); });
-        }
-    } else if (event->type() == QEvent::KeyPress && watched == Edit1) {
-        QChar key = platform::typedCharacter(static_cast<QKeyEvent *>(event));
-        if (!key.isNull()) {
-            platform::runHandler([&] { Edit1KeyPress(key); });
-            if (key.isNull())
-                return true;
-        }
-    }
-    return QWidget::eventFilter(watched, event);
 }
 
 // A click clears the start text, never what the student has typed.

@@ -1,10 +1,11 @@
 #pragma once
 
+#include "platform/edit.h"
+
 #include <QWidget>
 
 class QAction;
 class QLabel;
-class QLineEdit;
 class QMenu;
 class QMenuBar;
 class QPushButton;
@@ -25,8 +26,8 @@ public:
     QLabel *Label2;
     QLabel *Label3;
     QLabel *Label4;
-    QLineEdit *Edit1;
-    QLineEdit *Edit2;
+    platform::Edit *Edit1;
+    platform::Edit *Edit2;
     QPushButton *Button1;
 
     void FormCreate();
@@ -36,9 +37,6 @@ public:
     void Button1Click();
     void N2Click();
     void N3Click();
-
-protected:
-    bool eventFilter(QObject *watched, QEvent *event) override;
 };
 
 extern TForm1 *Form1;

@@ -3,16 +3,15 @@
 #include "Unit1.h"
 #include "Unit3.h"
 #include "convert.h"
+#include "platform/edit.h"
 #include "platform/fixedsize.h"
 #include "platform/handler.h"
 #include "platform/look.h"
 #include "platform/messagebox.h"
-#include "platform/typing.h"
 #include "quiz.h"
 
 #include <QCloseEvent>
 #include <QLabel>
-#include <QLineEdit>
 #include <QPushButton>
 
 using namespace Qt::StringLiterals;
@@ -55,7 +54,9 @@ TForm2::TForm2(QWidget *parent) : QWidget(parent, platform::formFlags(parent))
     setTabOrder(Button1, Button2);
     setTabOrder(Button2, Button3);
 
-    Edit1->installEventFilter(this);
+    connect(Edit1, &platform::Edit::clicked, this, platform::handler(this, &TForm2::Edit1Click));
+    connect(
+        Edit1, &platform::Edit::keyPress, this, platform::handler(this, &TForm2::Edit1KeyPress));
     connect(Edit1, &QLineEdit::textChanged, this, platform::handler(this, &TForm2::Edit1Change));
     connect(Button1, &QPushButton::clicked, this, platform::handler(this, &TForm2::Button1Click));
     connect(Button2, &QPushButton::clicked, this, platform::handler(this, &TForm2::Button2Click));
@@ -75,26 +76,6 @@ bool TForm2::event(QEvent *event)
     if (event->type() == QEvent::WindowActivate)
         Edit1->setFocus(Qt::ActiveWindowFocusReason);
     return QWidget::event(event);
-}
-
-bool TForm2::eventFilter(QObject *watched, QEvent *event)
-{
-    if (watched == Edit1) {
-        if (event->type() == QEvent::MouseButtonRelease) {
-            const auto *mouse = static_cast<QMouseEvent *>(event);
-            if (mouse->button() == Qt::LeftButton
-                && Edit1->rect().contains(mouse->position().toPoint()))
-                platform::runHandler([this] { Edit1Click(); });
-        } else if (event->type() == QEvent::KeyPress) {
-            QChar key = platform::typedCharacter(static_cast<QKeyEvent *>(event));
-            if (!key.isNull()) {
-                platform::runHandler([&] { Edit1KeyPress(key); });
-                if (key.isNull())
-                    return true;
-            }
-        }
-    }
-    return QWidget::eventFilter(watched, event);
 }
 
 void TForm2::showEvent(QShowEvent *event)

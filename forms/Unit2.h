@@ -1,9 +1,10 @@
 #pragma once
 
+#include "platform/edit.h"
+
 #include <QWidget>
 
 class QLabel;
-class QLineEdit;
 class QPushButton;
 
 // The question window, where the quiz runs: one number, one answer field.
@@ -23,7 +24,7 @@ public:
     QLabel *Label7;
     QLabel *Label8;
     QLabel *Label9;
-    QLineEdit *Edit1;
+    platform::Edit *Edit1;
     QPushButton *Button1;
     QPushButton *Button2;
     QPushButton *Button3;
@@ -40,7 +41,6 @@ public:
 
 protected:
     bool event(QEvent *event) override;
-    bool eventFilter(QObject *watched, QEvent *event) override;
     void showEvent(QShowEvent *event) override;
     void closeEvent(QCloseEvent *event) override;
 

@@ -9,9 +9,9 @@
 #include "quiz.h"
 #include "result.h"
 
+#include "platform/edit.h"
 #include <QCloseEvent>
 #include <QLabel>
-#include <QLineEdit>
 
 using namespace Qt::StringLiterals;
 

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <functional>
+#include <utility>
 
 // Where a failure inside an event handler stops: it is reported in the
 // default error box and the program goes on, with the windows as they are.
@@ -11,11 +12,12 @@ namespace platform {
 // Runs a handler; returns false when it failed.
 bool runHandler(const std::function<void()> &handler);
 
-// A slot that runs a form's handler that way.
-template <typename Form>
-auto handler(Form *form, void (Form::*method)())
+// A slot that runs a form's handler that way, with the signal's arguments.
+template <typename Form, typename... Args>
+auto handler(Form *form, void (Form::*method)(Args...))
 {
-    return [form, method] { runHandler([form, method] { (form->*method)(); }); };
+    return [form, method](
+               Args... args) { runHandler([&] { (form->*method)(std::forward<Args>(args)...); }); };
 }
 
 } // namespace platform

@@ -1,10 +1,10 @@
 #include "look.h"
 
+#include "edit.h"
 #include "settings.h"
 
 #include <QFontDatabase>
 #include <QLabel>
-#include <QLineEdit>
 #include <QPushButton>
 #include <QWidget>
 
@@ -70,9 +70,9 @@ void fitLabel(QLabel *label, const QString &text)
 }
 
 // The font goes first, so the text is laid out once, in its own font.
-QLineEdit *addField(QWidget *parent, const QRect &geometry, int pixelSize, const QString &text)
+Edit *addField(QWidget *parent, const QRect &geometry, int pixelSize, const QString &text)
 {
-    auto *field = new QLineEdit(parent);
+    auto *field = new Edit(parent);
     field->setFont(tahoma(pixelSize));
     field->setGeometry(geometry);
     field->setText(text);

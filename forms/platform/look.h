@@ -4,13 +4,14 @@
 #include <QString>
 
 class QLabel;
-class QLineEdit;
 class QPushButton;
 class QRect;
 class QWidget;
 
 // What every window of the program shares: its face, its font, its credit line.
 namespace platform {
+
+class Edit;
 
 // The window kind of a form: the main form is a plain window; a form that
 // it owns is transient for it, so that it stays in front of it and has no
@@ -31,7 +32,7 @@ void fitLabel(QLabel *label, const QString &text);
 
 // A one-line field and a push button at a designed place. No button is a
 // default button: Enter presses nothing.
-QLineEdit *addField(QWidget *parent, const QRect &geometry, int pixelSize, const QString &text);
+Edit *addField(QWidget *parent, const QRect &geometry, int pixelSize, const QString &text);
 QPushButton *addButton(QWidget *parent, const QRect &geometry, int pixelSize, const QString &text);
 
 // The author's credit line near the bottom left of a window.
