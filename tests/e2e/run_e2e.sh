@@ -4,22 +4,26 @@
 # and real X input through XTEST (xdotool). Every wait polls a condition
 # against a deadline; a failure says what was expected and lists the windows.
 #
-# usage: run_e2e.sh [--scenario quiz|close-button|close-key] [--screenshots DIR]
-#                   [--timeout SECONDS] PROGRAM
+# usage: run_e2e.sh [--scenario quiz|close-button|close-key|scale]
+#                   [--screenshots DIR] [--timeout SECONDS] PROGRAM
 #
 #   quiz          refusal, About, name and class, early finish, result, end
 #   close-button  the start window's title-bar close button ends the program
 #   close-key     Alt+F4 on the start window ends the program
+#   scale         the quiz at QT_SCALE_FACTOR 1, then 2 on a high-density
+#                 screen: each window at scale 2 holds its scale-1 picture
+#                 magnified, with text drawn sharp at the full resolution
 #
 # PROGRAM is the built executable or an installed one (/usr/bin/numsys).
 # With --screenshots DIR the quiz saves start.png, question.png, result.png
-# and about.png there, each window with its frame, and a failure saves the
-# whole screen as failure-SCENARIO.png. Each wait gives up after --timeout
+# and about.png there, each window with its frame, the scale scenario the
+# same at scale 2 as start@2x.png and so on, and a failure saves the whole
+# screen as failure-SCENARIO.png. Each wait gives up after --timeout
 # seconds (30).
 set -euo pipefail
 
 usage() {
-    sed -n '7,18p' "$0" >&2
+    sed -n '7,22p' "$0" >&2
     exit 2
 }
 
@@ -38,9 +42,9 @@ while (($#)); do
 done
 (($# == 1)) || usage
 program=$1
-case $scenario in quiz | close-button | close-key) ;; *) usage ;; esac
+case $scenario in quiz | close-button | close-key | scale) ;; *) usage ;; esac
 
-for tool in Xvfb xauth openbox xdotool xprop xwininfo setxkbmap xkbcomp import; do
+for tool in Xvfb xauth openbox xdotool xprop xwininfo setxkbmap xkbcomp import convert compare identify; do
     if ! command -v "$tool" >/dev/null; then
         echo "FAIL: $tool is missing; it comes with: xvfb xauth openbox xdotool x11-utils imagemagick" >&2
         exit 1
@@ -72,6 +76,9 @@ tmp=$(mktemp -d "${TMPDIR:-/tmp}/numsys-e2e.XXXXXX")
 xvfb_pid=
 wm_pid=
 app_pid=
+# The program runs with QT_SCALE_FACTOR=$scale: sizes and positions in its
+# windows are logical pixels, each scale x scale pixels on the screen.
+scale=1
 
 # The program first, then the window manager, then the X server.
 cleanup() {
@@ -141,6 +148,26 @@ outer_size() {
 }
 
 frame_extents() { xprop -id "$1" -notype _NET_FRAME_EXTENTS 2>/dev/null | sed -n 's/^_NET_FRAME_EXTENTS = //p'; }
+
+# Whether the outer size HAVE, with the frame EXTENTS, is the logical size
+# WANT at the scale. Openbox draws its frame unscaled, and the program can
+# count each side of it only as whole logical pixels, so each side that is
+# not a multiple of the scale may put the outer size off by half the scale.
+outer_fits() {
+    local want=$1 have=$2 l r t b
+    IFS=', ' read -r l r t b <<<"$3"
+    within "${have%x*}" $((scale * ${want%x*})) "$l" "$r" &&
+        within "${have#*x}" $((scale * ${want#*x})) "$t" "$b"
+}
+
+within() {
+    local have=$1 want=$2 side slack=0
+    shift 2
+    for side; do
+        ((side % scale == 0)) || ((slack += scale / 2))
+    done
+    ((have >= want - slack && have <= want + slack))
+}
 
 # The window manager's frame: the ancestor just below the root window.
 frame_of() {
@@ -221,6 +248,7 @@ wait_for() {
 }
 
 found=
+found_size=
 last=
 
 # A window of the program with CAPTION, not one of the ids after it.
@@ -236,15 +264,15 @@ find_window() {
     return 1
 }
 
-# The program's window CAPTION has been mapped, framed at SIZE, and is
-# active with the keyboard focus.
+# The program's window CAPTION has been mapped, framed at the logical SIZE,
+# and is active with the keyboard focus.
 window_ready() {
     local caption=$1 size=$2 id have
     shift 2
     found=
     id=$(find_window "$caption" "$@") || { last="no window \"$caption\""; return 1; }
     have=$(outer_size "$id") || { last="window $id \"$caption\" without a frame"; return 1; }
-    if [[ $have != "$size" ]]; then
+    if ! outer_fits "$size" "$have" "$(frame_extents "$id")"; then
         last="window $id \"$caption\" at outer size $have"
         return 1
     fi
@@ -253,12 +281,14 @@ window_ready() {
         return 1
     fi
     found=$id
+    found_size=$have
 }
 
 expect_window() {
-    local caption=$1 size=$2
-    wait_for "window \"$caption\" framed at $size and active" window_ready "$@"
-    echo "ok: window \"$caption\" ($found) at outer size $size, active"
+    local caption=$1 size=$2 at=
+    ((scale == 1)) || at=" at scale $scale"
+    wait_for "window \"$caption\" framed at $size$at and active" window_ready "$@"
+    echo "ok: window \"$caption\" ($found) at outer size $found_size$at, active"
 }
 
 # A modal message box CAPTION of the program over OWNER, active.
@@ -318,11 +348,15 @@ expect_gone() {
 key() { timeout 10 xdotool key --delay 20 "$@" || fail "xdotool key $* failed"; }
 type_text() { timeout 20 xdotool type --delay 12 -- "$1" || fail "xdotool type failed"; }
 
-# A left click at X,Y inside window ID (client or frame coordinates).
+# A left click at X,Y inside window ID (client or frame coordinates, in
+# pixels of the screen).
 click() {
     timeout 10 xdotool mousemove --sync --window "$1" "$2" "$3" click 1 ||
         fail "xdotool click at $2,$3 in window $1 failed"
 }
+
+# A left click at the logical position X,Y in the client area of window ID.
+click_at() { click "$1" $(($2 * scale)) $(($3 * scale)); }
 
 # The frame's close button is the rightmost button of openbox's title bar.
 click_close_button() {
@@ -334,8 +368,12 @@ click_close_button() {
 }
 
 # The pointer stays off the windows, so no hover highlight shows up in a
-# screenshot.
-park_pointer() { timeout 10 xdotool mousemove --sync 0 0 || fail "xdotool could not move the pointer"; }
+# screenshot. A move with --sync waits for the pointer to move, so none is
+# asked for when it is there already.
+park_pointer() {
+    [[ $(timeout 5 xdotool getmouselocation 2>/dev/null) == 'x:0 y:0 '* ]] && return 0
+    timeout 10 xdotool mousemove --sync 0 0 || fail "xdotool could not move the pointer"
+}
 
 # Two equal captures in a row: the window has finished painting.
 painted() {
@@ -346,14 +384,25 @@ painted() {
     return 1
 }
 
+# Saves window ID with its frame as NAME.png among the screenshots, as
+# NAME@2x.png at scale 2. The scale scenario also keeps the client area at
+# each scale, as $tmp/NAME.client@1x.png and $tmp/NAME.client@2x.png, and
+# leaves the screenshots at scale 1 to the quiz scenario.
 screenshot() {
-    local id=$1 name=$2 frame previous=
-    [[ -n $shots ]] || return 0
+    local id=$1 name=$2 file=$2.png frame previous=
+    [[ -n $shots || $scenario == scale ]] || return 0
     frame=$(frame_of "$id") || fail "window $id has no frame"
     wait_for "settled painting of the $name window" painted "$frame"
-    import -window "$frame" "png:$tmp/$name.png" || fail "import could not capture $name"
-    mv -f "$tmp/$name.png" "$shots/$name.png"
-    echo "ok: $shots/$name.png"
+    if [[ $scenario == scale ]]; then
+        import -window "$id" "png:$tmp/$name.client@${scale}x.png" ||
+            fail "import could not capture the client area of $name"
+        ((scale > 1)) || return 0
+    fi
+    [[ -n $shots ]] || return 0
+    ((scale == 1)) || file=$name@${scale}x.png
+    import -window "$frame" "png:$tmp/$file" || fail "import could not capture $name"
+    mv -f "$tmp/$file" "$shots/$file"
+    echo "ok: $shots/$file"
 }
 
 # The program has ended; while it runs, a window of it other than those in
@@ -391,7 +440,10 @@ start_session() {
     fifo=$tmp/displayfd
     mkfifo "$fifo"
     # -noreset: the keymap set below stays while no client is connected.
-    Xvfb -displayfd 3 -auth "$tmp/server.auth" -nolisten tcp -noreset -screen 0 1280x1024x24 \
+    # The high-density screen holds the largest window magnified twice.
+    local screen=1280x1024
+    [[ $scenario == scale ]] && screen=2560x1600
+    Xvfb -displayfd 3 -auth "$tmp/server.auth" -nolisten tcp -noreset -screen 0 "${screen}x24" \
         3>"$fifo" >"$tmp/xvfb.log" 2>&1 &
     xvfb_pid=$!
     # Xvfb writes the number of the free display it took once it listens.
@@ -430,13 +482,17 @@ wm_running() {
     [[ $(xprop -root -notype _NET_SUPPORTING_WM_CHECK 2>/dev/null) == *'window id'* ]]
 }
 
+# Qt's own scaling settings are the test's: the program declares none.
 start_program() {
+    local scaling=()
+    ((scale == 1)) || scaling=("QT_SCALE_FACTOR=$scale")
     env -u WAYLAND_DISPLAY -u SESSION_MANAGER -u DBUS_SESSION_BUS_ADDRESS \
         -u QT_SCALE_FACTOR -u QT_SCREEN_SCALE_FACTORS -u QT_FONT_DPI -u QT_STYLE_OVERRIDE \
-        QT_QPA_PLATFORM=xcb XDG_RUNTIME_DIR="$tmp/runtime" \
+        -u QT_ENABLE_HIGHDPI_SCALING -u QT_SCALE_FACTOR_ROUNDING_POLICY -u QT_USE_PHYSICAL_DPI \
+        QT_QPA_PLATFORM=xcb XDG_RUNTIME_DIR="$tmp/runtime" "${scaling[@]}" \
         "$program" >"$tmp/program.log" 2>&1 &
     app_pid=$!
-    echo "ok: started $program (pid $app_pid)"
+    echo "ok: started $program (pid $app_pid${scaling:+, ${scaling[*]}})"
 }
 
 # A dropdown menu of the program is on screen.
@@ -449,14 +505,17 @@ menu_open() {
     return 1
 }
 
-# Positions inside the windows' client areas: the designed controls, in the
-# start window below its menu bar, whose height depends on the font; each
-# point lies well inside its control.
+# Logical positions inside the windows' client areas: the designed controls,
+# in the start window below its menu bar, whose height depends on the font;
+# each point lies well inside its control.
 readonly MENU_BAR=16
 start_field_name=(456 $((141 + MENU_BAR + 16)))  # Edit1
 start_button=(480 $((280 + MENU_BAR + 20)))      # Button1 "Начать работу"
 start_menu=(30 $((MENU_BAR / 2)))                # N1 "Программа"
 question_finish=(440 296)                        # Button3 "Завершить"
+# Left and top, right and bottom of the drawn number and its base (Label3,
+# Label4), which differ from one run to the next.
+question_number=(40 190 330 250)
 
 scenario_quiz() {
     local start question result about box
@@ -466,7 +525,7 @@ scenario_quiz() {
     screenshot "$start" start
 
     # Untouched start texts are refused.
-    click "$start" "${start_button[@]}"
+    click_at "$start" "${start_button[@]}"
     expect_box "$title" "$start"
     box=$found
     key Return
@@ -474,7 +533,7 @@ scenario_quiz() {
     expect_only "$start"
 
     # Программа → О программе: the first item of the menu.
-    click "$start" "${start_menu[@]}"
+    click_at "$start" "${start_menu[@]}"
     wait_for "the menu \"Программа\" open" menu_open
     key Down Return
     expect_window "$ABOUT_CAPTION" 650x350
@@ -488,7 +547,7 @@ scenario_quiz() {
 
     # A click into the name field clears its start text; Tab selects the
     # class field's text, so typing replaces it; Tab and space press the button.
-    click "$start" "${start_field_name[@]}"
+    click_at "$start" "${start_field_name[@]}"
     type_text "Иван Петров"
     key Tab
     type_text "8А"
@@ -501,7 +560,7 @@ scenario_quiz() {
     screenshot "$question" question
 
     # Finish at once: the default Yes of the confirmation leads to the result.
-    click "$question" "${question_finish[@]}"
+    click_at "$question" "${question_finish[@]}"
     expect_box Confirm "$question"
     box=$found
     key Return
@@ -532,14 +591,115 @@ scenario_close() {
     expect_exit "$start"
 }
 
+# The quiz once at scale 1 and once at scale 2, then each window's client
+# area at scale 2 held against the one at scale 1.
+scenario_scale() {
+    for scale in 1 2; do
+        start_program
+        scenario_quiz
+    done
+    magnified start
+    magnified about
+    magnified question "${question_number[@]}"
+    magnified result
+}
+
+# Whether the arithmetic CONDITION holds, on decimal fractions.
+holds() { awk "BEGIN { exit !($1) }"; }
+
+# The root-mean-square difference of two pictures of one size, from 0 to 1.
+difference() {
+    local out
+    # compare exits with 1 when the pictures differ, as they may.
+    out=$(compare -metric RMSE "$1" "$2" null: 2>&1) || (($? == 1)) || fail "compare failed: $out"
+    out=${out##*(}
+    echo "${out%)}"
+}
+
+# The pixels that differ from their left-hand neighbour by more than half
+# the range of grey: the steep edges.
+steep_edges() {
+    convert "$1" -colorspace gray \( +clone -roll +1+0 \) -compose difference -composite \
+        -crop +1+0 +repage -threshold 50% -precision 12 -format '%[fx:round(mean * w * h)]' info:
+}
+
+# The largest mean difference of two pictures of one size over squares of
+# 16 by 16 pixels, from 0 to 1: a control or a text out of place shows in
+# its square, where a difference over the whole picture would hide it.
+patch_difference() {
+    convert "$1" "$2" -compose difference -composite -colorspace gray -scale 6.25% \
+        -format '%[fx:maxima]' info:
+}
+
+# How far the picture is from itself halved and doubled again.
+fine_detail() {
+    convert "$1" -scale 50% -scale 200% "$1.round-trip.png"
+    difference "$1" "$1.round-trip.png"
+}
+
+# The client area of the window NAME at scale 2 against the one at scale 1.
+# The frame takes fewer logical pixels at scale 2, so the client area may be
+# larger there; the part that the scale-1 area covers is compared.
+#
+# Reduced to half, it is the scale-1 picture but for the finer drawing of the
+# glyphs: no part of it differs from the scale-1 one by as much as moving the
+# scale-1 picture by one pixel makes it differ from itself (two thirds of that
+# at most). So the layout holds, magnified, to the pixel.
+#
+# Its text is drawn at the full resolution, not stretched from scale 1: a
+# smoothed stretch halves every step between neighbours and leaves hardly any
+# steep edge, where a sharp picture has twice as many as at scale 1, its
+# contours being twice as long; and a stretch by doubled pixels has no detail
+# finer than two pixels.
+#
+# The logical rectangle LEFT TOP RIGHT BOTTOM, if given, is left out at both
+# scales.
+magnified() {
+    local name=$1 one=$tmp/$1.one.png two=$tmp/$1.two.png size size2 w h w2 h2 cover=() cover2=()
+    local diff moved across down edges edges2 detail
+    shift
+    if (($#)); then
+        cover=(-fill gray -draw "rectangle $1,$2 $3,$4")
+        cover2=(-fill gray -draw "rectangle $((2 * $1)),$((2 * $2)) $((2 * $3 + 1)),$((2 * $4 + 1))")
+    fi
+    size=$(identify -format %wx%h "$tmp/$name.client@1x.png") || fail "no client area of $name at scale 1"
+    size2=$(identify -format %wx%h "$tmp/$name.client@2x.png") || fail "no client area of $name at scale 2"
+    w=${size%x*} h=${size#*x} w2=${size2%x*} h2=${size2#*x}
+    ((w2 >= 2 * w && h2 >= 2 * h)) ||
+        fail "the $name window's client area is ${w2}x$h2 at scale 2, less than twice its ${w}x$h at scale 1"
+    convert "$tmp/$name.client@1x.png" "${cover[@]}" "$one"
+    convert "$tmp/$name.client@2x.png" -crop "$((2 * w))x$((2 * h))+0+0" +repage "${cover2[@]}" "$two"
+    convert "$two" -scale 50% "$tmp/$name.half.png"
+    diff=$(patch_difference "$one" "$tmp/$name.half.png")
+    convert "$one" -roll +1+0 "$tmp/$name.across.png"
+    convert "$one" -roll +0+1 "$tmp/$name.down.png"
+    across=$(patch_difference "$one" "$tmp/$name.across.png")
+    down=$(patch_difference "$one" "$tmp/$name.down.png")
+    moved=$(awk "BEGIN { print ($across < $down ? $across : $down) }")
+    edges=$(steep_edges "$one")
+    edges2=$(steep_edges "$two")
+    detail=$(fine_detail "$two")
+    echo "ok: the $name window's client area, ${w}x$h at scale 1 and ${w2}x$h2 at scale 2:" \
+        "difference at half size $diff (moved by a pixel $moved), steep edges $edges and $edges2," \
+        "fine detail $detail"
+    holds "$diff <= 2 / 3 * $moved" ||
+        fail "the $name window at scale 2, reduced to half, differs from scale 1 by $diff," \
+            "more than two thirds of $moved, the difference made by moving it by one pixel"
+    holds "$edges2 >= 1.5 * $edges" ||
+        fail "the $name window's text at scale 2 is blurred: $edges2 steep edges, against $edges at scale 1"
+    holds "$detail >= 0.01" ||
+        fail "the $name window at scale 2 is stretched by doubled pixels: fine detail $detail"
+    echo "ok: the $name window at scale 2 is its scale-1 layout magnified, sharp"
+}
+
 if [[ -n $shots ]]; then
     mkdir -p "$shots"
     rm -f "$shots/failure-$scenario.png"
 fi
 start_session
-start_program
 case $scenario in
-quiz) scenario_quiz ;;
-close-button | close-key) scenario_close ;;
+quiz) start_program; scenario_quiz ;;
+close-button | close-key) start_program; scenario_close ;;
+scale) scenario_scale ;;
 esac
 echo "PASS [$scenario]"
