@@ -32,8 +32,10 @@ Application::Application(int &argc, char **argv) : QApplication(argc, argv)
     setQuitOnLastWindowClosed(false);
     QAccessible::installFactory(formAccessible);
 
+    // Every size is decoded at start-up for the window system; the window
+    // manager scales these three well enough, the menus use the installed icon.
     QIcon icon;
-    for (int size : {16, 32, 48, 64})
+    for (int size : {16, 32, 48})
         icon.addFile(u":/icons/numsys-%1.png"_s.arg(size), QSize(size, size));
     setWindowIcon(icon);
 
