@@ -67,7 +67,8 @@ void TestQuiz::firstQuestionTakesEveryBase()
 
 void TestQuiz::showsTheNumberInItsBase()
 {
-    const struct {
+    const struct
+    {
         qint32 n;
         int base;
         QString label;
@@ -152,10 +153,12 @@ void TestQuiz::wholeQuiz()
     QList<qint32> shown;
     for (;;) {
         shown.append(quiz::k);
-        const qint32 number = quiz::digits().toInt(nullptr, quiz::baseLabel().mid(1).chopped(1).toInt());
+        const qint32 number
+            = quiz::digits().toInt(nullptr, quiz::baseLabel().mid(1).chopped(1).toInt());
         QVERIFY(number >= 50 && number <= 264);
         const bool right = shown.size() <= rightAnswers;
-        QCOMPARE(quiz::check(QString::number(right ? number : number + 1)), quiz::Verdict::Accepted);
+        QCOMPARE(
+            quiz::check(QString::number(right ? number : number + 1)), quiz::Verdict::Accepted);
         QVERIFY(quiz::ball <= shown.size());
         if (quiz::advance())
             break;

@@ -13,7 +13,8 @@
 
 namespace {
 
-struct State {
+struct State
+{
     qint32 k, n, b, answer, ball;
 };
 
@@ -58,8 +59,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
     const quiz::Verdict verdict = quiz::check(text);
     const State after = current();
 
-    require(after.k == before.k && after.n == before.n && after.b == before.b,
-            "k, n or b changed");
+    require(after.k == before.k && after.n == before.n && after.b == before.b, "k, n or b changed");
 
     quiz::Verdict want = quiz::Verdict::Accepted;
     std::optional<qint32> value;
@@ -76,11 +76,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
 
     if (verdict != quiz::Verdict::Accepted) {
         require(after.answer == before.answer && after.ball == before.ball,
-                "a refused answer changed the state");
+            "a refused answer changed the state");
         return 0;
     }
     require(after.answer == *value, "answer is not the value read");
     require(after.ball == before.ball + (*value == before.b ? 1 : 0),
-            "ball did not grow by exactly one for a right answer only");
+        "ball did not grow by exactly one for a right answer only");
     return 0;
 }

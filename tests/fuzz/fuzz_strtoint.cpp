@@ -65,8 +65,8 @@ std::optional<qint32> expected(std::u16string_view text)
 [[noreturn]] void mismatch(std::optional<qint32> got, std::optional<qint32> want)
 {
     std::fprintf(stderr, "strToInt mismatch: engine %s %ld, reference %s %ld\n",
-                 got ? "reads" : "refuses", long(got.value_or(0)),
-                 want ? "reads" : "refuses", long(want.value_or(0)));
+        got ? "reads" : "refuses", long(got.value_or(0)), want ? "reads" : "refuses",
+        long(want.value_or(0)));
     std::abort();
 }
 

@@ -5,11 +5,11 @@
 #include "Unit3.h"
 #include "Unit4.h"
 
-#include <QPushButton>
 #include <QApplication>
 #include <QClipboard>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPushButton>
 #include <QTimer>
 
 namespace support {

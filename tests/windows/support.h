@@ -29,7 +29,7 @@ struct Box
     QString caption;
     QString text;
     QMessageBox::Icon icon = QMessageBox::NoIcon;
-    QStringList buttons;  // texts as drawn, "&Yes" included
+    QStringList buttons; // texts as drawn, "&Yes" included
     QString defaultButton;
     Qt::WindowModality modality = Qt::NonModal;
 };
@@ -43,7 +43,7 @@ enum class Answer {
 // Runs action, which is expected to put up one modal box, answers that box
 // and returns what it showed. An action that shows no box returns Box{}.
 Box answerBox(const std::function<void()> &action, Answer answer = Answer::Click,
-              const QString &button = QString());
+    const QString &button = QString());
 
 // Shorthands for the common answers.
 Box clickInBox(const std::function<void()> &action, const QString &button);
@@ -62,7 +62,8 @@ void typeText(const QString &text);
 void paste(const QString &text);
 
 // The student types name and class into the start window and starts the work.
-void startQuiz(const QString &name = QStringLiteral("Ann Lee"), const QString &group = QStringLiteral("8A"));
+void startQuiz(
+    const QString &name = QStringLiteral("Ann Lee"), const QString &group = QStringLiteral("8A"));
 
 // The question as the window shows it: the digits read in the bracketed
 // base, or -1 when they cannot be read.

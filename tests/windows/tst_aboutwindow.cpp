@@ -42,8 +42,8 @@ public slots:
     void open(const QUrl &url)
     {
         opened.append(url.toString());
-        colourAtOpen.append(watched ? watched->palette().color(watched->foregroundRole()).rgb()
-                                    : QRgb(0));
+        colourAtOpen.append(
+            watched ? watched->palette().color(watched->foregroundRole()).rgb() : QRgb(0));
     }
 };
 
@@ -96,11 +96,11 @@ QString linkUrl(int number)
 void chooseInMenu(QAction *item)
 {
     QMenuBar *bar = Form1->MainMenu1;
-    QTest::mouseClick(bar, Qt::LeftButton, Qt::NoModifier,
-                      bar->actionGeometry(Form1->N1->menuAction()).center());
+    QTest::mouseClick(
+        bar, Qt::LeftButton, Qt::NoModifier, bar->actionGeometry(Form1->N1->menuAction()).center());
     QTRY_VERIFY(Form1->N1->isVisible());
-    QTest::mouseClick(Form1->N1, Qt::LeftButton, Qt::NoModifier,
-                      Form1->N1->actionGeometry(item).center());
+    QTest::mouseClick(
+        Form1->N1, Qt::LeftButton, Qt::NoModifier, Form1->N1->actionGeometry(item).center());
     QTRY_VERIFY(!Form1->N1->isVisible());
 }
 
@@ -116,7 +116,7 @@ void press(Route route, QLabel *label, Qt::MouseButton button, QPoint at)
         QTest::mousePress(label, button, Qt::NoModifier, at);
     else
         QTest::mousePress(label->window()->windowHandle(), button, Qt::NoModifier,
-                          label->mapTo(label->window(), at));
+            label->mapTo(label->window(), at));
 }
 
 void release(Route route, QLabel *label, Qt::MouseButton button, QPoint at)
@@ -125,7 +125,7 @@ void release(Route route, QLabel *label, Qt::MouseButton button, QPoint at)
         QTest::mouseRelease(label, button, Qt::NoModifier, at);
     else
         QTest::mouseRelease(label->window()->windowHandle(), button, Qt::NoModifier,
-                            label->mapTo(label->window(), at));
+            label->mapTo(label->window(), at));
 }
 
 int aboutWindows()
@@ -245,18 +245,18 @@ void TestAboutWindow::texts_data()
     QString shownChannel = channel.host() + channel.path();
     shownChannel.chop(1);
 
-    QTest::newRow("Label1") << 1 << u"Электронный образовательный ресурс"_s << 19
-                            << QPoint(112, 32) << false;
-    QTest::newRow("Label2") << 2 << u"Самостоятельная работа: системы счисления, версия 2.0"_s
-                            << 19 << QPoint(24, 80) << false;
+    QTest::newRow("Label1") << 1 << u"Электронный образовательный ресурс"_s << 19 << QPoint(112, 32)
+                            << false;
+    QTest::newRow("Label2") << 2 << u"Самостоятельная работа: системы счисления, версия 2.0"_s << 19
+                            << QPoint(24, 80) << false;
     QTest::newRow("Label3") << 3 << u"Автор: "_s + QString::fromUtf8(settings::author) << 19
                             << QPoint(112, 136) << false;
     QTest::newRow("Label4") << 4 << shownSite << 19 << QPoint(216, 184) << true;
     QTest::newRow("Label5") << 5 << u"Сайт: "_s << 19 << QPoint(112, 184) << false;
     QTest::newRow("Label6") << 6 << u"Телеграм-канал: "_s << 19 << QPoint(112, 232) << false;
     QTest::newRow("Label7") << 7 << shownChannel << 19 << QPoint(288, 232) << true;
-    QTest::newRow("Label8") << 8 << QString::fromUtf8(settings::creditLine) << 13
-                            << QPoint(8, 275) << false;
+    QTest::newRow("Label8") << 8 << QString::fromUtf8(settings::creditLine) << 13 << QPoint(8, 275)
+                            << false;
 }
 
 void TestAboutWindow::texts()
@@ -271,7 +271,7 @@ void TestAboutWindow::texts()
     openAbout();
     QCOMPARE(Form4->windowTitle(), u"О программе"_s);
     const QList<QLabel *> labels = {Form4->Label1, Form4->Label2, Form4->Label3, Form4->Label4,
-                                    Form4->Label5, Form4->Label6, Form4->Label7, Form4->Label8};
+        Form4->Label5, Form4->Label6, Form4->Label7, Form4->Label8};
     QLabel *label = labels.at(number - 1);
     QCOMPARE(label->text(), text);
     QCOMPARE(label->textFormat(), Qt::PlainText);
@@ -299,10 +299,10 @@ void TestAboutWindow::linkColours_data()
     QTest::addColumn<QRgb>("afterRelease");
     QTest::addColumn<bool>("opens");
 
-    const QList<std::pair<const char *, Qt::MouseButton>> buttons = {
-        {"left", Qt::LeftButton}, {"right", Qt::RightButton}, {"middle", Qt::MiddleButton}};
-    const QList<std::pair<const char *, Route>> routes = {{"widget", Route::Widget},
-                                                          {"window", Route::Window}};
+    const QList<std::pair<const char *, Qt::MouseButton>> buttons
+        = {{"left", Qt::LeftButton}, {"right", Qt::RightButton}, {"middle", Qt::MiddleButton}};
+    const QList<std::pair<const char *, Route>> routes
+        = {{"widget", Route::Widget}, {"window", Route::Window}};
     for (const auto &[routeName, route] : routes) {
         for (int number : {4, 7}) {
             for (const auto &[buttonName, button] : buttons) {
@@ -312,8 +312,8 @@ void TestAboutWindow::linkColours_data()
                 // Only the left button holds the mouse: a release elsewhere
                 // still reaches the link, the others' do not.
                 QTest::addRow("%s, Label%d, %s outside", routeName, number, buttonName)
-                    << route << number << button << false
-                    << (left ? TForm4::vlink : TForm4::alink) << false;
+                    << route << number << button << false << (left ? TForm4::vlink : TForm4::alink)
+                    << false;
             }
         }
     }
@@ -342,7 +342,8 @@ void TestAboutWindow::linkColours()
     QVERIFY(opener.opened.isEmpty());
 
     // Outside: below and to the right of the link, still in the window.
-    const QPoint at = inside ? label->rect().center() : label->rect().bottomRight() + QPoint(20, 20);
+    const QPoint at
+        = inside ? label->rect().center() : label->rect().bottomRight() + QPoint(20, 20);
     QVERIFY(Form4->rect().contains(label->mapTo(Form4, at)));
     release(route, label, button, at);
     QCOMPARE(colourOf(label), afterRelease);
@@ -391,8 +392,8 @@ void TestAboutWindow::doubleClickOpensOnce()
         QTest::mouseDClick(label, Qt::LeftButton, Qt::NoModifier, at);
         QTest::mouseRelease(label, Qt::LeftButton, Qt::NoModifier, at);
     } else {
-        QTest::mouseDClick(Form4->windowHandle(), Qt::LeftButton, Qt::NoModifier,
-                           label->mapTo(Form4, at));
+        QTest::mouseDClick(
+            Form4->windowHandle(), Qt::LeftButton, Qt::NoModifier, label->mapTo(Form4, at));
     }
     QCOMPARE(doubleClicks.count, 1);
     QCOMPARE(opener.opened, QStringList{linkUrl(number)});

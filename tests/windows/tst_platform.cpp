@@ -207,8 +207,8 @@ void TestPlatform::confirmation()
 
     support::Forms forms;
     bool result = !yes;
-    const support::Box box = support::answerBox(
-        [&] { result = platform::confirm(u"Вы уверены?"_s); }, answer, button);
+    const support::Box box
+        = support::answerBox([&] { result = platform::confirm(u"Вы уверены?"_s); }, answer, button);
     QVERIFY(box.shown);
     QCOMPARE(box.caption, u"Confirm"_s);
     QCOMPARE(box.text, u"Вы уверены?"_s);
@@ -223,8 +223,8 @@ void TestPlatform::confirmation()
 void TestPlatform::plainMessage()
 {
     support::Forms forms;
-    const support::Box box = support::clickInBox(
-        [] { platform::showMessage(u"Введите ответ"_s); }, u"OK"_s);
+    const support::Box box
+        = support::clickInBox([] { platform::showMessage(u"Введите ответ"_s); }, u"OK"_s);
     QVERIFY(box.shown);
     QCOMPARE(box.caption, u"tst_platform"_s);
     QCOMPARE(box.text, u"Введите ответ"_s);
@@ -295,8 +295,8 @@ void TestPlatform::failureInEventHandlerIsReported()
     // A failure in a handler sent directly comes back as an unhandled event.
     QEvent again(Thrower::throwing);
     bool handled = true;
-    QVERIFY(support::clickInBox([&] { handled = QCoreApplication::sendEvent(&thrower, &again); },
-                                u"OK"_s)
+    QVERIFY(support::clickInBox(
+        [&] { handled = QCoreApplication::sendEvent(&thrower, &again); }, u"OK"_s)
                 .shown);
     QVERIFY(!handled);
     QCOMPARE(thrower.thrown, 2);
@@ -336,12 +336,10 @@ void TestPlatform::clientSize_data()
 
     QTest::newRow("no frame") << QSize(700, 400) << QMargins() << QSize(700, 400);
     QTest::newRow("usual frame") << QSize(700, 400) << QMargins(4, 30, 4, 4) << QSize(692, 366);
-    QTest::newRow("result window") << QSize(700, 470) << QMargins(8, 31, 8, 8)
-                                   << QSize(684, 431);
-    QTest::newRow("about window") << QSize(650, 350) << QMargins(1, 20, 3, 5)
-                                  << QSize(646, 325);
-    QTest::newRow("frame larger than window") << QSize(20, 20) << QMargins(15, 15, 15, 15)
-                                              << QSize(0, 0);
+    QTest::newRow("result window") << QSize(700, 470) << QMargins(8, 31, 8, 8) << QSize(684, 431);
+    QTest::newRow("about window") << QSize(650, 350) << QMargins(1, 20, 3, 5) << QSize(646, 325);
+    QTest::newRow("frame larger than window")
+        << QSize(20, 20) << QMargins(15, 15, 15, 15) << QSize(0, 0);
 }
 
 void TestPlatform::clientSize()
@@ -460,7 +458,7 @@ void TestPlatform::outerSizeWithAndWithoutFrame()
     const QRect inner = window.geometry();
     const QRect frame = window.frameGeometry();
     const QMargins margins(inner.left() - frame.left(), inner.top() - frame.top(),
-                           frame.right() - inner.right(), frame.bottom() - inner.bottom());
+        frame.right() - inner.right(), frame.bottom() - inner.bottom());
     if (!framed) {
         QCOMPARE(margins, QMargins());
         QCOMPARE(window.size(), outer);

@@ -14,12 +14,12 @@
 #include <QWindow>
 
 using namespace Qt::StringLiterals;
-using support::press;
-using support::typeText;
-using support::paste;
-using support::startQuiz;
-using support::shownAnswer;
 using support::activateAfterBox;
+using support::paste;
+using support::press;
+using support::shownAnswer;
+using support::startQuiz;
+using support::typeText;
 
 namespace {
 
@@ -99,11 +99,11 @@ struct Step
 {
     enum Kind {
         ClickField, // a mouse click into the answer field
-        Type, // keys typed into the field; reached by Shift+Tab if it has no focus
-        TypeRight, // the right answer typed, read from the shown digits and base
-        Paste, // text pasted with Shift+Insert
-        Answer, // a click on "Ответить", any box answered with OK
-        Next, // a click on "Дальше"
+        Type,       // keys typed into the field; reached by Shift+Tab if it has no focus
+        TypeRight,  // the right answer typed, read from the shown digits and base
+        Paste,      // text pasted with Shift+Insert
+        Answer,     // a click on "Ответить", any box answered with OK
+        Next,       // a click on "Дальше"
     } kind;
     QString text;
 };
@@ -298,7 +298,7 @@ void TestQuestionWindow::buttons()
 void TestQuestionWindow::keyFilter_data()
 {
     QTest::addColumn<QString>("before"); // typed first; empty leaves the question fresh
-    QTest::addColumn<bool>("selected"); // the field's text selected before the key
+    QTest::addColumn<bool>("selected");  // the field's text selected before the key
     QTest::addColumn<int>("key");
     QTest::addColumn<QString>("text");
     QTest::addColumn<int>("modifiers");

@@ -121,7 +121,8 @@ struct Figures
 Figures figuresFor(int ball)
 {
     const QString mark = ball < 5 ? u"2"_s : ball <= 6 ? u"3"_s : ball <= 8 ? u"4"_s : u"5"_s;
-    return {QString::number(ball), QString::number(10 - ball), QString::number(ball * 10) + u'%', mark};
+    return {
+        QString::number(ball), QString::number(10 - ball), QString::number(ball * 10) + u'%', mark};
 }
 
 // Warnings and worse are faults, apart from what the offscreen platform says
@@ -173,7 +174,7 @@ QPoint inWindow(QWidget *widget, QPoint local)
 }
 
 void mouse(QTest::MouseAction action, QWidget *widget, Qt::MouseButton button, QPoint local,
-           Qt::KeyboardModifiers modifiers = Qt::NoModifier)
+    Qt::KeyboardModifiers modifiers = Qt::NoModifier)
 {
     QWindow *window = widget->window()->windowHandle();
     if (!window)
@@ -181,7 +182,8 @@ void mouse(QTest::MouseAction action, QWidget *widget, Qt::MouseButton button, Q
     QTest::mouseEvent(action, window, button, modifiers, inWindow(widget, local));
 }
 
-void key(QWidget *window, Qt::Key code, const QString &text, Qt::KeyboardModifiers modifiers = Qt::NoModifier)
+void key(QWidget *window, Qt::Key code, const QString &text,
+    Qt::KeyboardModifiers modifiers = Qt::NoModifier)
 {
     QWindow *handle = window->window()->windowHandle();
     if (!handle)
@@ -258,7 +260,19 @@ class Walk : public QObject
 
 public:
     enum class Phase { Start, Quiz, Result, Ending, Ended };
-    enum class Reply { ClickYes, ClickNo, ClickOk, Escape, Enter, Space, LetterY, LetterN, AltY, AltN, Dismiss };
+    enum class Reply {
+        ClickYes,
+        ClickNo,
+        ClickOk,
+        Escape,
+        Enter,
+        Space,
+        LetterY,
+        LetterN,
+        AltY,
+        AltN,
+        Dismiss
+    };
 
     // What to do with the next box decision: first a close request or a
     // log-off query under the box, or else an answer.
@@ -350,7 +364,10 @@ private:
     int boxAfter(int mark, int depth, const QString &what);
     std::vector<int> boxesAfter(int mark, int depth);
     bool expectBox(int index, const QString &text, const QString &what);
-    bool confirmed(int index) const { return index >= 0 && boxes[size_t(index)].clicked == yesText; }
+    bool confirmed(int index) const
+    {
+        return index >= 0 && boxes[size_t(index)].clicked == yesText;
+    }
 
     // The model's events.
     void markPress(QPushButton *button);
@@ -432,9 +449,7 @@ private:
     QRgb channelColour = TForm4::link;
 };
 
-Walk::Walk(quint32 seed)
-    : seed(seed)
-    , trace(qEnvironmentVariableIntValue("NUMSYS_WALK_TRACE") != 0)
+Walk::Walk(quint32 seed) : seed(seed), trace(qEnvironmentVariableIntValue("NUMSYS_WALK_TRACE") != 0)
 {
     boxPoll.setInterval(1);
     connect(&boxPoll, &QTimer::timeout, this, &Walk::poll);
@@ -482,8 +497,11 @@ void Walk::note(const QString &what)
 
 QString Walk::report() const
 {
-    QString text = u"random walk fault, seed %1 run %2 step %3 (replay: NUMSYS_WALK_SEED=%1 NUMSYS_WALK_RUN=%2 "
-                   "tst_randomwalk walk)\n"_s.arg(seed).arg(run).arg(stepNumber);
+    QString text = u"random walk fault, seed %1 run %2 step %3 (replay: NUMSYS_WALK_SEED=%1 "
+                   u"NUMSYS_WALK_RUN=%2 "
+                   "tst_randomwalk walk)\n"_s.arg(seed)
+                       .arg(run)
+                       .arg(stepNumber);
     for (const QString &p : problems)
         text += u"  fault: "_s + p + u'\n';
     text += u"  last steps:\n"_s;
@@ -566,7 +584,8 @@ bool Walk::eventFilter(QObject *watched, QEvent *event)
         if (release->button() == Qt::LeftButton
             && Form2->Edit1->rect().contains(release->position().toPoint()))
             touched = true;
-    } else if (Form3 && watched == Form3 && event->type() == QEvent::Show && !event->spontaneous()) {
+    } else if (Form3 && watched == Form3 && event->type() == QEvent::Show
+        && !event->spontaneous()) {
         // The figures are those of this moment.
         ++shows;
         ballAtShow = quiz::ball;
@@ -591,7 +610,8 @@ void Walk::poll()
     auto *box = qobject_cast<QMessageBox *>(modal);
     if (!box) {
         if (modal->isVisible()) {
-            problem(u"a modal window that is not a message box: "_s + QString::fromLatin1(modal->metaObject()->className()));
+            problem(u"a modal window that is not a message box: "_s
+                + QString::fromLatin1(modal->metaObject()->className()));
             modal->close();
         }
         return;
@@ -630,11 +650,13 @@ int Walk::record(QMessageBox *box)
     const int index = int(boxes.size());
     boxes.push_back(rec);
     open.push_back(index);
-    count(u"box: "_s + (rec.text.startsWith(u'\'') ? u"'...' is not a valid integer value."_s : rec.text));
+    count(u"box: "_s
+        + (rec.text.startsWith(u'\'') ? u"'...' is not a valid integer value."_s : rec.text));
 
     // Only the program's own messages, and the conversion failure for exactly
     // the text in the answer field.
-    static const QStringList known{invalidData, enterAnswer, tooBig, finishQuestion, closeResultQuestion};
+    static const QStringList known{
+        invalidData, enterAnswer, tooBig, finishQuestion, closeResultQuestion};
     const bool conversion = Form2 && rec.text == notAnInteger(Form2->Edit1->text());
     if (!known.contains(rec.text) && !conversion)
         problem(u"a box with an unknown text: "_s + shortText(rec.text));
@@ -644,18 +666,17 @@ int Walk::record(QMessageBox *box)
     const QString caption = question ? u"Confirm"_s : platform::Application::title();
     const QStringList buttons = question ? QStringList{yesText, noText} : QStringList{okText};
     const QMessageBox::Icon icon = question ? QMessageBox::Question
-                                   : conversion ? QMessageBox::Critical
-                                                : QMessageBox::NoIcon;
+        : conversion                        ? QMessageBox::Critical
+                                            : QMessageBox::NoIcon;
     if (rec.caption != caption || rec.buttons != buttons || rec.icon != icon)
-        problem(u"the box %1 has caption \"%2\", buttons %3, icon %4"_s.arg(shortText(rec.text), rec.caption,
-                                                                            rec.buttons.join(u','))
+        problem(u"the box %1 has caption \"%2\", buttons %3, icon %4"_s
+                    .arg(shortText(rec.text), rec.caption, rec.buttons.join(u','))
                     .arg(int(rec.icon)));
     if (box->windowModality() != Qt::ApplicationModal)
         problem(u"the box %1 is not application-modal"_s.arg(shortText(rec.text)));
 
-    connect(box, &QMessageBox::buttonClicked, this, [this, index](QAbstractButton *button) {
-        boxes[size_t(index)].clicked = button->text();
-    });
+    connect(box, &QMessageBox::buttonClicked, this,
+        [this, index](QAbstractButton *button) { boxes[size_t(index)].clicked = button->text(); });
     const auto close = [this, index] {
         BoxRecord &r = boxes[size_t(index)];
         if (r.finished)
@@ -673,13 +694,16 @@ int Walk::record(QMessageBox *box)
 Walk::Reply Walk::randomReply(const BoxRecord &rec)
 {
     if (rec.buttons.size() == 2) {
-        static const Reply replies[] = {Reply::ClickYes, Reply::ClickNo, Reply::Escape, Reply::Enter, Reply::Space,
-                                        Reply::LetterY, Reply::LetterN, Reply::AltY, Reply::AltN, Reply::Dismiss};
+        static const Reply replies[]
+            = {Reply::ClickYes, Reply::ClickNo, Reply::Escape, Reply::Enter, Reply::Space,
+                Reply::LetterY, Reply::LetterN, Reply::AltY, Reply::AltN, Reply::Dismiss};
         // Enter and Space mostly land on Yes, the default.
-        return replies[patient && rec.text == finishQuestion ? weighted({3, 30, 20, 2, 2, 1, 4, 1, 4, 20})
-                               : weighted({24, 20, 12, 12, 8, 2, 2, 2, 2, 14})];
+        return replies[patient && rec.text == finishQuestion
+                ? weighted({3, 30, 20, 2, 2, 1, 4, 1, 4, 20})
+                : weighted({24, 20, 12, 12, 8, 2, 2, 2, 2, 14})];
     }
-    static const Reply replies[] = {Reply::ClickOk, Reply::Escape, Reply::Enter, Reply::Space, Reply::Dismiss};
+    static const Reply replies[]
+        = {Reply::ClickOk, Reply::Escape, Reply::Enter, Reply::Space, Reply::Dismiss};
     return replies[weighted({40, 20, 20, 10, 10})];
 }
 
@@ -697,7 +721,7 @@ void Walk::decide(int index)
         if (!rec.requestDone && chance(12)) {
             QList<QWidget *> windows;
             for (QWidget *form : {static_cast<QWidget *>(Form2), static_cast<QWidget *>(Form3),
-                                  static_cast<QWidget *>(Form4)})
+                     static_cast<QWidget *>(Form4)})
                 if (form && form->isVisible())
                     windows.append(form);
             if (windows.isEmpty() || chance(30))
@@ -709,9 +733,13 @@ void Walk::decide(int index)
             if (!rec.poked && chance(8)) {
                 // A key that answers nothing, as a student might press first.
                 rec.poked = true;
-                static const Qt::Key pokes[] = {Qt::Key_Tab, Qt::Key_Backtab, Qt::Key_Left, Qt::Key_Right, Qt::Key_Q};
+                static const Qt::Key pokes[]
+                    = {Qt::Key_Tab, Qt::Key_Backtab, Qt::Key_Left, Qt::Key_Right, Qt::Key_Q};
                 const Qt::Key poke = pokes[pick(5)];
-                key(rec.box, poke, poke == Qt::Key_Q ? u"q"_s : poke == Qt::Key_Tab ? u"\t"_s : QString(),
+                key(rec.box, poke,
+                    poke == Qt::Key_Q         ? u"q"_s
+                        : poke == Qt::Key_Tab ? u"\t"_s
+                                              : QString(),
                     poke == Qt::Key_Backtab ? Qt::ShiftModifier : Qt::NoModifier);
                 return;
             }
@@ -724,7 +752,7 @@ void Walk::decide(int index)
         count(plan.closeFirst ? u"close request under a box"_s : u"log-off query under a box"_s);
         QTimer::singleShot(0, this, [this, index, form = plan.closeFirst] {
             note(u"%1 under box %2"_s.arg(form ? u"close "_s + formName(form) : u"log-off query"_s,
-                                          shortText(boxes[size_t(index)].text)));
+                shortText(boxes[size_t(index)].text)));
             if (form)
                 closeRequest(form);
             else
@@ -747,7 +775,8 @@ void Walk::reply(int index, Reply how)
         return nullptr;
     };
     const bool question = rec.buttons.size() == 2;
-    if (!question && how != Reply::Escape && how != Reply::Enter && how != Reply::Space && how != Reply::Dismiss)
+    if (!question && how != Reply::Escape && how != Reply::Enter && how != Reply::Space
+        && how != Reply::Dismiss)
         how = Reply::ClickOk;
     if (QApplication::activeWindow() != box) {
         // A window manager activates the box that is left when a box over
@@ -764,7 +793,9 @@ void Walk::reply(int index, Reply how)
     case Reply::ClickYes:
     case Reply::ClickNo:
     case Reply::ClickOk: {
-        const QString text = how == Reply::ClickYes ? yesText : how == Reply::ClickNo ? noText : okText;
+        const QString text = how == Reply::ClickYes ? yesText
+            : how == Reply::ClickNo                 ? noText
+                                                    : okText;
         rec.reply = u"click "_s + text;
         rec.predicted = text;
         if (QAbstractButton *b = button(text))
@@ -802,7 +833,8 @@ void Walk::reply(int index, Reply how)
     case Reply::LetterN:
         rec.reply = how == Reply::LetterY ? u"key y"_s : u"key n"_s;
         rec.predicted = how == Reply::LetterY ? yesText : noText;
-        key(box, how == Reply::LetterY ? Qt::Key_Y : Qt::Key_N, how == Reply::LetterY ? u"y"_s : u"n"_s);
+        key(box, how == Reply::LetterY ? Qt::Key_Y : Qt::Key_N,
+            how == Reply::LetterY ? u"y"_s : u"n"_s);
         break;
     case Reply::AltY:
     case Reply::AltN:
@@ -857,7 +889,8 @@ bool Walk::expectBox(int index, const QString &text, const QString &what)
         return false;
     }
     if (boxes[size_t(index)].text != text) {
-        problem(what + u": the box said "_s + shortText(boxes[size_t(index)].text) + u", expected "_s + shortText(text));
+        problem(what + u": the box said "_s + shortText(boxes[size_t(index)].text)
+            + u", expected "_s + shortText(text));
         return false;
     }
     return true;
@@ -868,7 +901,8 @@ bool Walk::expectBox(int index, const QString &text, const QString &what)
 
 void Walk::markPress(QPushButton *button)
 {
-    pressMarks[button] = {int(boxes.size()), int(open.size()), Form2 ? Form2->Edit1->text() : QString()};
+    pressMarks[button]
+        = {int(boxes.size()), int(open.size()), Form2 ? Form2->Edit1->text() : QString()};
 }
 
 void Walk::checkClickable(QObject *button, const QString &what)
@@ -883,17 +917,22 @@ void Walk::startClicked()
     const PressMark mark = pressMarks.value(Form1->Button1);
     const QString name = Form1->Edit1->text();
     const QString group = Form1->Edit2->text();
-    const bool valid = !name.isEmpty() && name != nameHint && !group.isEmpty() && group != classHint;
+    const bool valid
+        = !name.isEmpty() && name != nameHint && !group.isEmpty() && group != classHint;
     const int box = boxAfter(mark.boxes, mark.depth + 1, u"\"Начать работу\""_s);
     count(valid ? u"start: valid"_s : u"start: refused"_s);
     if (!valid) {
-        expectBox(box, invalidData, u"\"Начать работу\" with name %1 and class %2"_s.arg(shortText(name), shortText(group)));
+        expectBox(box, invalidData,
+            u"\"Начать работу\" with name %1 and class %2"_s.arg(
+                shortText(name), shortText(group)));
         if (Form2->isVisible())
-            problem(u"the quiz started with name %1 and class %2"_s.arg(shortText(name), shortText(group)));
+            problem(u"the quiz started with name %1 and class %2"_s.arg(
+                shortText(name), shortText(group)));
         return;
     }
     if (box >= 0)
-        problem(u"\"Начать работу\" with a valid name and class put up "_s + shortText(boxes[size_t(box)].text));
+        problem(u"\"Начать работу\" with a valid name and class put up "_s
+            + shortText(boxes[size_t(box)].text));
     if (state != Phase::Start) {
         problem(u"\"Начать работу\" was clicked once the quiz had started"_s);
         return;
@@ -921,13 +960,17 @@ void Walk::readQuestion()
 {
     shownDigits = Form2->Label3->text();
     shownBase = Form2->Label4->text();
-    const int base = shownBase == u"(2)"_s ? 2 : shownBase == u"(8)"_s ? 8 : shownBase == u"(16)"_s ? 16 : 0;
+    const int base = shownBase == u"(2)"_s ? 2
+        : shownBase == u"(8)"_s            ? 8
+        : shownBase == u"(16)"_s           ? 16
+                                           : 0;
     bool ok = false;
     shownNumber = base ? shownDigits.toInt(&ok, base) : 0;
     static const QRegularExpression digits(u"^[1-9A-F][0-9A-F]*$"_s);
     if (!ok || shownNumber < 50 || shownNumber > 264 || !digits.match(shownDigits).hasMatch()
         || QString::number(shownNumber, base).toUpper() != shownDigits)
-        problem(u"question %1 shows %2 %3"_s.arg(shownQuestion).arg(shortText(shownDigits), shortText(shownBase)));
+        problem(u"question %1 shows %2 %3"_s.arg(shownQuestion)
+                    .arg(shortText(shownDigits), shortText(shownBase)));
     count(u"question base "_s + shownBase);
 }
 
@@ -964,7 +1007,8 @@ void Walk::answerClicked()
         if (box >= 0)
             problem(what + u": an accepted answer put up "_s + shortText(boxes[size_t(box)].text));
         if (accepted) {
-            problem(what + u": a second answer was accepted for question "_s + QString::number(shownQuestion));
+            problem(what + u": a second answer was accepted for question "_s
+                + QString::number(shownQuestion));
             return;
         }
         accepted = true;
@@ -992,7 +1036,8 @@ void Walk::nextClicked()
         return;
     }
     if (!accepted)
-        problem(u"\"Дальше\" clicked before an answer to question %1 was accepted"_s.arg(shownQuestion));
+        problem(u"\"Дальше\" clicked before an answer to question %1 was accepted"_s.arg(
+            shownQuestion));
     accepted = false;
     touched = false;
     if (shownQuestion == 10) {
@@ -1052,8 +1097,10 @@ void Walk::enterResult(const QString &how, bool questionsStay)
     if (shows != 1)
         problem(how + u": the result window was shown %1 times"_s.arg(shows));
     if (Form2->isVisible() != questionsStay || Form1->isVisible() || !Form3->isVisible())
-        problem(how + u": after it Form1 %1, Form2 %2, Form3 %3"_s.arg(Form1->isVisible()).arg(Form2->isVisible())
-                    .arg(Form3->isVisible()));
+        problem(how
+            + u": after it Form1 %1, Form2 %2, Form3 %3"_s.arg(Form1->isVisible())
+                  .arg(Form2->isVisible())
+                  .arg(Form3->isVisible()));
 }
 
 // A close request through the title bar, for the window given.
@@ -1092,7 +1139,8 @@ void Walk::closeRequest(QWidget *form)
     if (isQuestion) {
         if (!expectBox(box, finishQuestion, what))
             return;
-        count(confirmed(box) ? u"close: question window, Yes"_s : u"close: question window, not Yes"_s);
+        count(confirmed(box) ? u"close: question window, Yes"_s
+                             : u"close: question window, not Yes"_s);
         if (confirmed(box))
             enterResult(what + u" answered Yes"_s);
         else if (wasVisible && !Form2->isVisible())
@@ -1124,7 +1172,8 @@ void Walk::sessionQuery()
     const int depth = int(open.size());
     const bool questions = Form2->isVisible();
     const bool result = Form3->isVisible();
-    const bool allowed = static_cast<platform::Application *>(QCoreApplication::instance())->mayEndSession();
+    const bool allowed
+        = static_cast<platform::Application *>(QCoreApplication::instance())->mayEndSession();
     const std::vector<int> asked = boxesAfter(mark, depth + 1);
     const QString what = u"log-off query"_s;
     if (depth > 0) {
@@ -1190,8 +1239,13 @@ void Walk::endStep()
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         if (Form1 || Form2 || Form3 || Form4)
             problem(u"the program ended but a form is left: Form1 %1 Form2 %2 Form3 %3 Form4 %4"_s
-                        .arg(Form1 != nullptr).arg(Form2 != nullptr).arg(Form3 != nullptr).arg(Form4 != nullptr));
-        if (instancesOf<TForm1>() + instancesOf<TForm2>() + instancesOf<TForm3>() + instancesOf<TForm4>() != 0)
+                        .arg(Form1 != nullptr)
+                        .arg(Form2 != nullptr)
+                        .arg(Form3 != nullptr)
+                        .arg(Form4 != nullptr));
+        if (instancesOf<TForm1>() + instancesOf<TForm2>() + instancesOf<TForm3>()
+                + instancesOf<TForm4>()
+            != 0)
             problem(u"the program ended but window objects are left"_s);
         state = Phase::Ended;
         count(u"runs ended by the program"_s);
@@ -1206,7 +1260,8 @@ void Walk::endStep()
             rec.verified = true;
             if (rec.predicted.value_or(QString()) != rec.clicked)
                 problem(u"the box %1 answered by %2 chose \"%3\", expected \"%4\""_s.arg(
-                    shortText(rec.text), rec.reply, rec.clicked, rec.predicted.value_or(u"nothing"_s)));
+                    shortText(rec.text), rec.reply, rec.clicked,
+                    rec.predicted.value_or(u"nothing"_s)));
         }
     }
     checkNow();
@@ -1224,7 +1279,8 @@ void Walk::checkQuestion()
     bool ok = false;
     const int counter = Form2->Label7->text().toInt(&ok);
     if (!ok || counter < 1 || counter > 10 || counter != shownQuestion)
-        problem(u"the counter shows %1 on question %2"_s.arg(shortText(Form2->Label7->text())).arg(shownQuestion));
+        problem(u"the counter shows %1 on question %2"_s.arg(shortText(Form2->Label7->text()))
+                    .arg(shownQuestion));
     if (quiz::k != shownQuestion)
         problem(u"k is %1 on question %2"_s.arg(quiz::k).arg(shownQuestion));
     if (Form2->Label3->text() != shownDigits || Form2->Label4->text() != shownBase)
@@ -1234,14 +1290,25 @@ void Walk::checkQuestion()
     const QString b1Text = Form2->Button1->text();
     const bool b2Visible = Form2->Button2->isVisible();
     if (b1Text == acceptedCaption && !accepted)
-        problem(u"\"Ответ принят\" shown with no answer accepted for question %1"_s.arg(shownQuestion));
+        problem(
+            u"\"Ответ принят\" shown with no answer accepted for question %1"_s.arg(shownQuestion));
     if (accepted) {
         if (b1Enabled || b1Text != acceptedCaption || !b2Visible || b1Visible != touched)
-            problem(u"answered: Button1 visible %1 enabled %2 \"%3\", Button2 visible %4, field touched %5"_s
-                        .arg(b1Visible).arg(b1Enabled).arg(b1Text).arg(b2Visible).arg(touched));
+            problem(
+                u"answered: Button1 visible %1 enabled %2 \"%3\", Button2 visible %4, field touched %5"_s
+                    .arg(b1Visible)
+                    .arg(b1Enabled)
+                    .arg(b1Text)
+                    .arg(b2Visible)
+                    .arg(touched));
     } else if (!b1Enabled || b1Text != answerCaption || b2Visible || b1Visible != touched) {
-        problem(u"not answered: Button1 visible %1 enabled %2 \"%3\", Button2 visible %4, field touched %5"_s
-                    .arg(b1Visible).arg(b1Enabled).arg(b1Text).arg(b2Visible).arg(touched));
+        problem(
+            u"not answered: Button1 visible %1 enabled %2 \"%3\", Button2 visible %4, field touched %5"_s
+                .arg(b1Visible)
+                .arg(b1Enabled)
+                .arg(b1Text)
+                .arg(b2Visible)
+                .arg(touched));
     }
     if (!Form2->Button3->isVisible() || !Form2->Button3->isEnabled())
         problem(u"\"Завершить\" is not available"_s);
@@ -1270,7 +1337,8 @@ void Walk::checkNow()
     expectedSiteOpens -= siteOpens;
     expectedChannelOpens -= channelOpens;
     if (expectedSiteOpens != 0 || expectedChannelOpens != 0)
-        problem(u"links opened %1 and %2 times more than expected"_s.arg(-expectedSiteOpens).arg(-expectedChannelOpens));
+        problem(u"links opened %1 and %2 times more than expected"_s.arg(-expectedSiteOpens)
+                    .arg(-expectedChannelOpens));
     expectedSiteOpens = expectedChannelOpens = 0;
     if (state == Phase::Ended)
         return;
@@ -1284,15 +1352,19 @@ void Walk::checkNow()
         problem(u"a modal window is still up after the step"_s);
     if (instancesOf<TForm1>() != 1 || instancesOf<TForm2>() != 1 || instancesOf<TForm3>() != 1
         || instancesOf<TForm4>() != 1)
-        problem(u"window objects: %1 start, %2 question, %3 result, %4 About"_s.arg(instancesOf<TForm1>())
-                    .arg(instancesOf<TForm2>()).arg(instancesOf<TForm3>()).arg(instancesOf<TForm4>()));
+        problem(u"window objects: %1 start, %2 question, %3 result, %4 About"_s
+                    .arg(instancesOf<TForm1>())
+                    .arg(instancesOf<TForm2>())
+                    .arg(instancesOf<TForm3>())
+                    .arg(instancesOf<TForm4>()));
 
     // The engine's state is the last quiz's until this run starts one.
     if (state != Phase::Start) {
         if (quiz::ball < 0 || quiz::ball > 10 || quiz::ball > acceptedCount)
             problem(u"ball is %1 after %2 accepted answers"_s.arg(quiz::ball).arg(acceptedCount));
         if (quiz::ball != countedBall)
-            problem(u"ball is %1, the walk counted %2 right answers"_s.arg(quiz::ball).arg(countedBall));
+            problem(u"ball is %1, the walk counted %2 right answers"_s.arg(quiz::ball)
+                        .arg(countedBall));
     }
     if (acceptedCount > std::min(shownQuestion, 10))
         problem(u"%1 answers accepted by question %2"_s.arg(acceptedCount).arg(shownQuestion));
@@ -1301,19 +1373,21 @@ void Walk::checkNow()
     const QColor channel7 = Form4->Label7->palette().color(QPalette::WindowText);
     if (site4.rgb() != siteColour || channel7.rgb() != channelColour)
         problem(u"link colours %1 and %2, expected %3 and %4"_s.arg(site4.name(), channel7.name(),
-                                                                   QColor(siteColour).name(), QColor(channelColour).name()));
+            QColor(siteColour).name(), QColor(channelColour).name()));
 
     switch (state) {
     case Phase::Start:
         if (!Form1->isVisible() || Form2->isVisible() || Form3->isVisible())
-            problem(u"before the quiz: Form1 %1 Form2 %2 Form3 %3"_s.arg(Form1->isVisible()).arg(Form2->isVisible())
+            problem(u"before the quiz: Form1 %1 Form2 %2 Form3 %3"_s.arg(Form1->isVisible())
+                        .arg(Form2->isVisible())
                         .arg(Form3->isVisible()));
         if (shows != 0)
             problem(u"the result window was shown before the quiz"_s);
         break;
     case Phase::Quiz:
         if (!Form2->isVisible() || Form1->isVisible() || Form3->isVisible())
-            problem(u"during the quiz: Form1 %1 Form2 %2 Form3 %3"_s.arg(Form1->isVisible()).arg(Form2->isVisible())
+            problem(u"during the quiz: Form1 %1 Form2 %2 Form3 %3"_s.arg(Form1->isVisible())
+                        .arg(Form2->isVisible())
                         .arg(Form3->isVisible()));
         if (shows != 0)
             problem(u"the result window was shown during the quiz"_s);
@@ -1321,31 +1395,37 @@ void Walk::checkNow()
         break;
     case Phase::Result: {
         if (!Form3->isVisible() || Form1->isVisible() || Form2->isVisible() != questionsUp)
-            problem(u"with the result: Form1 %1 Form2 %2 Form3 %3"_s.arg(Form1->isVisible()).arg(Form2->isVisible())
+            problem(u"with the result: Form1 %1 Form2 %2 Form3 %3"_s.arg(Form1->isVisible())
+                        .arg(Form2->isVisible())
                         .arg(Form3->isVisible()));
         if (questionsUp) {
             // Only a log-off query leaves the questions beside the result;
             // answers given from here on never reach the result shown.
             if (besideResult.isEmpty())
-                besideResult = u"seed %1 run %2 step %3: the question window still takes answers beside the "
-                               "result of %4 right answers"_s.arg(seed).arg(run).arg(stepNumber).arg(ballAtShow);
+                besideResult
+                    = u"seed %1 run %2 step %3: the question window still takes answers beside the "
+                      "result of %4 right answers"_s.arg(seed)
+                          .arg(run)
+                          .arg(stepNumber)
+                          .arg(ballAtShow);
             checkQuestion();
         }
         if (shows != 1)
             problem(u"the result window was shown %1 times"_s.arg(shows));
         const quiz::Result engine = quiz::result(ballAtShow);
         const Figures own = figuresFor(countedAtShow);
-        const QStringList shown{Form3->Label10->text(), Form3->Label12->text(), Form3->Label13->text(),
-                                Form3->Label15->text()};
+        const QStringList shown{Form3->Label10->text(), Form3->Label12->text(),
+            Form3->Label13->text(), Form3->Label15->text()};
         if (shown != QStringList{engine.percentage, engine.correct, engine.wrong, engine.mark}
             || shown != QStringList{own.percentage, own.correct, own.wrong, own.mark})
-            problem(u"the result shows %1 for ball %2 (counted %3)"_s.arg(shown.join(u' ')).arg(ballAtShow)
+            problem(u"the result shows %1 for ball %2 (counted %3)"_s.arg(shown.join(u' '))
+                        .arg(ballAtShow)
                         .arg(countedAtShow));
         if (Form3->Label11->text() != u"10"_s || Form3->Label2->text() != nameAtShow
             || Form3->Label3->text() != classAtShow)
-            problem(u"the result shows %1 questions, name %2, class %3"_s.arg(Form3->Label11->text(),
-                                                                            shortText(Form3->Label2->text()),
-                                                                            shortText(Form3->Label3->text())));
+            problem(
+                u"the result shows %1 questions, name %2, class %3"_s.arg(Form3->Label11->text(),
+                    shortText(Form3->Label2->text()), shortText(Form3->Label3->text())));
         break;
     }
     case Phase::Ending:
@@ -1388,7 +1468,7 @@ QWidget *Walk::pickForm()
 {
     QList<QWidget *> shown;
     for (QWidget *form : {static_cast<QWidget *>(Form1), static_cast<QWidget *>(Form2),
-                          static_cast<QWidget *>(Form3), static_cast<QWidget *>(Form4)})
+             static_cast<QWidget *>(Form3), static_cast<QWidget *>(Form4)})
         if (form && form->isVisible())
             shown.append(form);
     if (shown.isEmpty())
@@ -1428,7 +1508,8 @@ void Walk::popupStep(QWidget *popup)
         key(popup, Qt::Key_Escape, u"\x1b"_s);
         break;
     case 2: {
-        static const Qt::Key keys[] = {Qt::Key_Down, Qt::Key_Up, Qt::Key_Return, Qt::Key_Left, Qt::Key_Right};
+        static const Qt::Key keys[]
+            = {Qt::Key_Down, Qt::Key_Up, Qt::Key_Return, Qt::Key_Left, Qt::Key_Right};
         const Qt::Key code = keys[pick(5)];
         note(u"key %1 in a menu"_s.arg(int(code), 0, 16));
         key(popup, code, code == Qt::Key_Return ? u"\r"_s : QString());
@@ -1438,7 +1519,7 @@ void Walk::popupStep(QWidget *popup)
         // A click outside the menu closes it.
         QWidget *form = nullptr;
         for (QWidget *f : {static_cast<QWidget *>(Form1), static_cast<QWidget *>(Form2),
-                           static_cast<QWidget *>(Form3), static_cast<QWidget *>(Form4)})
+                 static_cast<QWidget *>(Form3), static_cast<QWidget *>(Form4)})
             if (f && f->isVisible() && !form)
                 form = f;
         if (form) {
@@ -1455,14 +1536,15 @@ void Walk::popupStep(QWidget *popup)
 
 void Walk::startStep()
 {
-    const QList<QWidget *> targets{Form1->Edit1, Form1->Edit2, Form1->Button1, Form1->Label1, Form1->Label2,
-                                   Form1->Label3, Form1->Label4};
+    const QList<QWidget *> targets{Form1->Edit1, Form1->Edit2, Form1->Button1, Form1->Label1,
+        Form1->Label2, Form1->Label3, Form1->Label4};
     switch (weighted({patient ? 6 : 4, 1, 1, 1, patient ? 0 : 1, 2, 30})) {
     case 0: {
         // Sensible input, then "Начать работу".
-        static const QStringList names{u"Иван Петров"_s, u"Ann"_s, u"   "_s, u"имя и фамилия"_s, u"Tom & Jerry"_s,
-                                       u"<b>x</b>"_s, u"Ёжик"_s, u"O'Brien"_s};
-        static const QStringList classes{u"8А"_s, u"11Б"_s, u"5"_s, u"введите класс"_s, u" "_s, u"&&"_s};
+        static const QStringList names{u"Иван Петров"_s, u"Ann"_s, u"   "_s, u"имя и фамилия"_s,
+            u"Tom & Jerry"_s, u"<b>x</b>"_s, u"Ёжик"_s, u"O'Brien"_s};
+        static const QStringList classes{
+            u"8А"_s, u"11Б"_s, u"5"_s, u"введите класс"_s, u" "_s, u"&&"_s};
         fillAndStart(names[pick(int(names.size()))], classes[pick(int(classes.size()))]);
         break;
     }
@@ -1487,7 +1569,7 @@ void Walk::startStep()
         const QString hint = field == Form1->Edit1 ? nameHint : classHint;
         const bool twice = chance(30);
         note(u"%1 into Form1 %2 holding %3"_s.arg(twice ? u"double click"_s : u"click"_s,
-                                                  field == Form1->Edit1 ? u"Edit1"_s : u"Edit2"_s, shortText(before)));
+            field == Form1->Edit1 ? u"Edit1"_s : u"Edit2"_s, shortText(before)));
         const QPoint at(1 + pick(field->width() - 2), 1 + pick(field->height() - 2));
         if (twice)
             doubleClick(field, Qt::LeftButton, at);
@@ -1496,7 +1578,8 @@ void Walk::startStep()
         if (Form1 && !QApplication::activePopupWidget()) {
             const QString expected = before == hint ? QString() : before;
             if (field->text() != expected)
-                problem(u"a click into a field holding %1 left %2"_s.arg(shortText(before), shortText(field->text())));
+                problem(u"a click into a field holding %1 left %2"_s.arg(
+                    shortText(before), shortText(field->text())));
         }
         break;
     }
@@ -1508,8 +1591,8 @@ void Walk::startStep()
 
 void Walk::questionStep()
 {
-    const QList<QWidget *> targets{Form2->Edit1,  Form2->Button1, Form2->Button1, Form2->Button2, Form2->Button2,
-                                   Form2->Button3, Form2->Label3,  Form2->Label7,  Form2->Label5};
+    const QList<QWidget *> targets{Form2->Edit1, Form2->Button1, Form2->Button1, Form2->Button2,
+        Form2->Button2, Form2->Button3, Form2->Label3, Form2->Label7, Form2->Label5};
     switch (weighted({8, 3, 4, 4, 1, 30})) {
     case 0:
         // The right answer, typed.
@@ -1661,8 +1744,8 @@ void Walk::randomKey(QWidget *form)
         text = code == Qt::Key_Tab ? u"\t"_s : QString();
         break;
     case 9: {
-        static const Qt::Key moves[] = {Qt::Key_Left, Qt::Key_Right, Qt::Key_Home, Qt::Key_End, Qt::Key_Up,
-                                        Qt::Key_Down, Qt::Key_PageUp, Qt::Key_Delete};
+        static const Qt::Key moves[] = {Qt::Key_Left, Qt::Key_Right, Qt::Key_Home, Qt::Key_End,
+            Qt::Key_Up, Qt::Key_Down, Qt::Key_PageUp, Qt::Key_Delete};
         code = moves[pick(8)];
         modifiers = chance(30) ? Qt::ShiftModifier : Qt::NoModifier;
         break;
@@ -1687,8 +1770,8 @@ void Walk::randomKey(QWidget *form)
         code = Qt::Key(Qt::Key_F1 + pick(12));
         break;
     case 13: {
-        static const Qt::Key punctuation[] = {Qt::Key_Period, Qt::Key_Comma, Qt::Key_Dollar, Qt::Key_Plus,
-                                              Qt::Key_Ampersand, Qt::Key_Less, Qt::Key_Apostrophe, Qt::Key_Slash};
+        static const Qt::Key punctuation[] = {Qt::Key_Period, Qt::Key_Comma, Qt::Key_Dollar,
+            Qt::Key_Plus, Qt::Key_Ampersand, Qt::Key_Less, Qt::Key_Apostrophe, Qt::Key_Slash};
         code = punctuation[pick(8)];
         text = QString(QChar(char16_t(code)));
         filteredInAnswer = true;
@@ -1709,7 +1792,8 @@ void Walk::randomKey(QWidget *form)
     note(u"key %1 text %2 modifiers %3 on %4 (focus %5)"_s.arg(int(code), 0, 16)
              .arg(shortText(text))
              .arg(int(modifiers), 0, 16)
-             .arg(formName(form), focus ? QString::fromLatin1(focus->metaObject()->className()) : u"none"_s));
+             .arg(formName(form),
+                 focus ? QString::fromLatin1(focus->metaObject()->className()) : u"none"_s));
     count(u"key"_s);
     key(form, code, text, modifiers);
     if (!field || QApplication::activePopupWidget() || !Form1)
@@ -1750,24 +1834,34 @@ void Walk::paste(QWidget *form)
 void Walk::mouseOn(QWidget *form, QWidget *target, int kind)
 {
     const QRect area = target == form ? form->rect() : target->rect();
-    const QPoint local(1 + pick(std::max(1, area.width() - 2)), 1 + pick(std::max(1, area.height() - 2)));
+    const QPoint local(
+        1 + pick(std::max(1, area.width() - 2)), 1 + pick(std::max(1, area.height() - 2)));
     const QPoint inForm = target->mapTo(form, local);
     if (!form->rect().contains(inForm))
         return;
     QWidget *under = form->childAt(inForm);
-    const Qt::MouseButton button = kind <= 6 ? Qt::LeftButton : kind == 8 ? Qt::MiddleButton : Qt::RightButton;
-    const QTest::MouseAction action = (kind == 5 || kind == 6 || kind == 9) ? QTest::MouseDClick : QTest::MouseClick;
-    note(u"%1 %2 at %3,%4 on %5 (%6)"_s.arg(action == QTest::MouseDClick ? u"double click"_s : u"click"_s)
-             .arg(button == Qt::LeftButton ? u"left"_s : button == Qt::RightButton ? u"right"_s : u"middle"_s)
+    const Qt::MouseButton button = kind <= 6 ? Qt::LeftButton
+        : kind == 8                          ? Qt::MiddleButton
+                                             : Qt::RightButton;
+    const QTest::MouseAction action
+        = (kind == 5 || kind == 6 || kind == 9) ? QTest::MouseDClick : QTest::MouseClick;
+    note(u"%1 %2 at %3,%4 on %5 (%6)"_s
+             .arg(action == QTest::MouseDClick ? u"double click"_s : u"click"_s)
+             .arg(button == Qt::LeftButton       ? u"left"_s
+                     : button == Qt::RightButton ? u"right"_s
+                                                 : u"middle"_s)
              .arg(inForm.x())
              .arg(inForm.y())
-             .arg(formName(form), under ? QString::fromLatin1(under->metaObject()->className()) : u"window"_s));
+             .arg(formName(form),
+                 under ? QString::fromLatin1(under->metaObject()->className()) : u"window"_s));
     count(u"mouse"_s);
     if (button == Qt::LeftButton && qobject_cast<QPushButton *>(under))
         clickable.insert(under);
     if (form == Form4 && (under == Form4->Label4 || under == Form4->Label7)) {
-        linkAction(static_cast<QLabel *>(under), button == Qt::LeftButton ? (action == QTest::MouseDClick ? 1 : 0)
-                                                                           : button == Qt::RightButton ? 2 : 3);
+        linkAction(static_cast<QLabel *>(under),
+            button == Qt::LeftButton        ? (action == QTest::MouseDClick ? 1 : 0)
+                : button == Qt::RightButton ? 2
+                                            : 3);
         return;
     }
     if (action == QTest::MouseDClick)
@@ -1806,7 +1900,8 @@ void Walk::linkAction(QLabel *link, int kind)
     const bool site = link == Form4->Label4;
     QRgb &colour = site ? siteColour : channelColour;
     int &opens = site ? expectedSiteOpens : expectedChannelOpens;
-    const QPoint inside(1 + pick(std::max(1, link->width() - 2)), 1 + pick(std::max(1, link->height() - 2)));
+    const QPoint inside(
+        1 + pick(std::max(1, link->width() - 2)), 1 + pick(std::max(1, link->height() - 2)));
     const QPoint outside(inside.x(), link->height() + 12);
     note(u"link %1 action %2"_s.arg(site ? u"Label4"_s : u"Label7"_s).arg(kind));
     count(u"link actions"_s);
@@ -1888,7 +1983,8 @@ void Walk::click(QWidget *widget)
 {
     if (!widget->window()->isVisible())
         return;
-    if (QWidget *under = widget->window()->childAt(widget->mapTo(widget->window(), widget->rect().center()));
+    if (QWidget *under
+        = widget->window()->childAt(widget->mapTo(widget->window(), widget->rect().center()));
         qobject_cast<QPushButton *>(under))
         clickable.insert(under);
     mouse(QTest::MouseClick, widget, Qt::LeftButton, widget->rect().center());
@@ -1937,10 +2033,9 @@ void Walk::answer(const QString &text)
 
 char16_t Walk::blank()
 {
-    static const char16_t blanks[] = {u' ',    u'\t',   u'\n',   u'\v',   u'\f',   u'\r',   0x0085,
-                                      0x00a0, 0x1680, 0x2000, 0x2002, 0x2003, 0x2007, 0x2009,
-                                      0x200a, 0x2028, 0x2029, 0x202f, 0x205f, 0x3000, 0xfeff,
-                                      0x200b, 0x180e};
+    static const char16_t blanks[]
+        = {u' ', u'\t', u'\n', u'\v', u'\f', u'\r', 0x0085, 0x00a0, 0x1680, 0x2000, 0x2002, 0x2003,
+            0x2007, 0x2009, 0x200a, 0x2028, 0x2029, 0x202f, 0x205f, 0x3000, 0xfeff, 0x200b, 0x180e};
     return blanks[pick(int(std::size(blanks)))];
 }
 
@@ -1972,7 +2067,8 @@ char16_t Walk::interestingUnit()
     case 10:
         return char16_t(1 + pick(31));
     case 11: {
-        static const char16_t marks[] = {0x0301, 0x200e, 0x200f, 0x202a, 0x202e, 0x2066, 0x2069, 0xfffd, 0xfffe, 0xffff};
+        static const char16_t marks[]
+            = {0x0301, 0x200e, 0x200f, 0x202a, 0x202e, 0x2066, 0x2069, 0xfffd, 0xfffe, 0xffff};
         return marks[pick(10)];
     }
     default:
@@ -1990,7 +2086,9 @@ QString Walk::numberText()
     }
     if (chance(25))
         text += chance(50) ? u'-' : u'+';
-    qint64 value = chance(50) && questionsUp ? shownNumber : pick(3) == 0 ? pick(100000) : pick(300);
+    qint64 value = chance(50) && questionsUp ? shownNumber
+        : pick(3) == 0                       ? pick(100000)
+                                             : pick(300);
     static const std::array<qint64, 4> extremes{0, 2147483647, 2147483648LL, 99999};
     if (chance(3))
         value = extremes[size_t(pick(4))];
@@ -2106,14 +2204,17 @@ void TestRandomWalk::cleanupTestCase()
 void TestRandomWalk::walk()
 {
     const quint32 seed = walkSeed();
-    const int runs = qEnvironmentVariableIsSet("NUMSYS_WALK_RUNS") ? qEnvironmentVariableIntValue("NUMSYS_WALK_RUNS")
-                                                                   : 250;
-    const int steps = qEnvironmentVariableIsSet("NUMSYS_WALK_STEPS") ? qEnvironmentVariableIntValue("NUMSYS_WALK_STEPS")
-                                                                     : 600;
+    const int runs = qEnvironmentVariableIsSet("NUMSYS_WALK_RUNS")
+        ? qEnvironmentVariableIntValue("NUMSYS_WALK_RUNS")
+        : 250;
+    const int steps = qEnvironmentVariableIsSet("NUMSYS_WALK_STEPS")
+        ? qEnvironmentVariableIntValue("NUMSYS_WALK_STEPS")
+        : 600;
     const bool one = qEnvironmentVariableIsSet("NUMSYS_WALK_RUN");
     const int only = qEnvironmentVariableIntValue("NUMSYS_WALK_RUN");
-    qInfo("random walk seed %u, %d runs of up to %d steps (replay: NUMSYS_WALK_SEED=%u tst_randomwalk walk)", seed,
-          runs, steps, seed);
+    qInfo("random walk seed %u, %d runs of up to %d steps (replay: NUMSYS_WALK_SEED=%u "
+          "tst_randomwalk walk)",
+        seed, runs, steps, seed);
     Walk walk(seed);
     QElapsedTimer clock;
     clock.start();
@@ -2133,7 +2234,7 @@ void TestRandomWalk::walk()
             QFAIL(qPrintable(walk.questionsBesideResult()));
     }
     qInfo("random walk seed %u: %d steps in %lld ms\n%s", seed, total, qint64(clock.elapsed()),
-          qPrintable(walk.statistics()));
+        qPrintable(walk.statistics()));
 }
 
 // A close request or a log-off query while a box is up: it asks nothing and
@@ -2144,14 +2245,15 @@ void TestRandomWalk::requestUnderBox_data()
     QTest::addColumn<bool>("logOff");
     QTest::addColumn<bool>("yes");
 
-    for (const QString &box : {u"finish"_s, u"empty answer"_s, u"not a number"_s, u"close"_s, u"result close"_s}) {
+    for (const QString &box :
+        {u"finish"_s, u"empty answer"_s, u"not a number"_s, u"close"_s, u"result close"_s}) {
         const bool question = box == u"finish"_s || box == u"close"_s || box == u"result close"_s;
         for (bool logOff : {false, true}) {
             for (bool yes : {false, true}) {
                 if (!question && yes)
                     continue;
-                QTest::addRow("%s box, %s under it, %s", qPrintable(box), logOff ? "log-off" : "close",
-                              question ? (yes ? "Yes" : "No") : "OK")
+                QTest::addRow("%s box, %s under it, %s", qPrintable(box),
+                    logOff ? "log-off" : "close", question ? (yes ? "Yes" : "No") : "OK")
                     << box << logOff << yes;
             }
         }
@@ -2187,7 +2289,10 @@ void TestRandomWalk::requestUnderBox()
         QVERIFY2(!walk.failed(), qPrintable(walk.report()));
         QCOMPARE(walk.phase(), Walk::Phase::Result);
     }
-    const Walk::Plan request{logOff ? nullptr : onResult ? static_cast<QWidget *>(Form3) : Form2, logOff, {}};
+    const Walk::Plan request{logOff ? nullptr
+            : onResult              ? static_cast<QWidget *>(Form3)
+                                    : Form2,
+        logOff, {}};
     const Walk::Plan answer{{}, false, yes ? Walk::Reply::ClickYes : Walk::Reply::ClickNo};
     walk.script = {request, answer};
     const int mark = walk.boxCount();
@@ -2204,7 +2309,8 @@ void TestRandomWalk::requestUnderBox()
         expected = text.isEmpty() ? enterAnswer : notAnInteger(text);
         walk.click(Form2->Edit1);
         QGuiApplication::clipboard()->setText(text);
-        QTest::sendKeyEvent(QTest::Click, Form2->windowHandle(), Qt::Key_Insert, QString(), Qt::ShiftModifier);
+        QTest::sendKeyEvent(
+            QTest::Click, Form2->windowHandle(), Qt::Key_Insert, QString(), Qt::ShiftModifier);
         walk.click(Form2->Button1);
     }
     walk.endStep();

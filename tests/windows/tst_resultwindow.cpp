@@ -16,11 +16,11 @@
 #include <chrono>
 
 using namespace Qt::StringLiterals;
-using support::press;
-using support::typeText;
-using support::startQuiz;
-using support::shownAnswer;
 using support::activateAfterBox;
+using support::press;
+using support::shownAnswer;
+using support::startQuiz;
+using support::typeText;
 using namespace std::chrono_literals;
 
 namespace {
@@ -98,7 +98,7 @@ private slots:
 
 void TestResultWindow::figures_data()
 {
-    QTest::addColumn<QString>("answers"); // R right, W wrong; the rest left unanswered
+    QTest::addColumn<QString>("answers");   // R right, W wrong; the rest left unanswered
     QTest::addColumn<QStringList>("shown"); // percentage, total, correct, wrong, mark
 
     QTest::newRow("finished at once")

@@ -2,10 +2,10 @@
 #include "Unit2.h"
 #include "support.h"
 
+#include "Unit3.h"
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTimer>
-#include "Unit3.h"
 
 class TestSmoke : public QObject
 {

@@ -38,8 +38,8 @@ void typeText(QWidget *widget, const QString &text)
 {
     for (QChar ch : text) {
         if (ch == u'\b') {
-            QTest::sendKeyEvent(QTest::Click, widget, Qt::Key_Backspace, QString(ch),
-                                Qt::NoModifier);
+            QTest::sendKeyEvent(
+                QTest::Click, widget, Qt::Key_Backspace, QString(ch), Qt::NoModifier);
             continue;
         }
         const auto key = Qt::Key(ch.toUpper().unicode());
@@ -50,8 +50,7 @@ void typeText(QWidget *widget, const QString &text)
 // Ctrl+V as the keyboard sends it, with its control character.
 void pressCtrlV(QWidget *widget)
 {
-    QTest::sendKeyEvent(QTest::Click, widget, Qt::Key_V, QString(QChar(0x16)),
-                        Qt::ControlModifier);
+    QTest::sendKeyEvent(QTest::Click, widget, Qt::Key_V, QString(QChar(0x16)), Qt::ControlModifier);
 }
 
 // Right click into a field and choose Paste in the menu that opens.
@@ -69,8 +68,7 @@ void pasteByMenu(QLineEdit *field)
     }
     QVERIFY(paste);
     QVERIFY(paste->isEnabled());
-    QTest::mouseClick(menu, Qt::LeftButton, Qt::NoModifier,
-                      menu->actionGeometry(paste).center());
+    QTest::mouseClick(menu, Qt::LeftButton, Qt::NoModifier, menu->actionGeometry(paste).center());
     QTRY_VERIFY(!QApplication::activePopupWidget());
 }
 
@@ -101,20 +99,23 @@ void enter(QLineEdit *field, Entry entry, const QString &text)
 void chooseInMenu(QAction *item)
 {
     QMenuBar *bar = Form1->MainMenu1;
-    QTest::mouseClick(bar, Qt::LeftButton, Qt::NoModifier,
-                      bar->actionGeometry(Form1->N1->menuAction()).center());
+    QTest::mouseClick(
+        bar, Qt::LeftButton, Qt::NoModifier, bar->actionGeometry(Form1->N1->menuAction()).center());
     QTRY_VERIFY(Form1->N1->isVisible());
-    QTest::mouseClick(Form1->N1, Qt::LeftButton, Qt::NoModifier,
-                      Form1->N1->actionGeometry(item).center());
+    QTest::mouseClick(
+        Form1->N1, Qt::LeftButton, Qt::NoModifier, Form1->N1->actionGeometry(item).center());
     QTRY_VERIFY(!Form1->N1->isVisible());
 }
 
 QWidget *control(const QString &name)
 {
     const QList<std::pair<QString, QWidget *>> controls = {
-        {u"Label1"_s, Form1->Label1}, {u"Label2"_s, Form1->Label2},
-        {u"Label3"_s, Form1->Label3}, {u"Label4"_s, Form1->Label4},
-        {u"Edit1"_s, Form1->Edit1},   {u"Edit2"_s, Form1->Edit2},
+        {u"Label1"_s, Form1->Label1},
+        {u"Label2"_s, Form1->Label2},
+        {u"Label3"_s, Form1->Label3},
+        {u"Label4"_s, Form1->Label4},
+        {u"Edit1"_s, Form1->Edit1},
+        {u"Edit2"_s, Form1->Edit2},
         {u"Button1"_s, Form1->Button1},
     };
     for (const auto &[controlName, widget] : controls) {
@@ -168,25 +169,23 @@ void TestStartWindow::validation_data()
 
     QTest::newRow("both start texts") << untouched << nameHint << untouched << classHint << false;
     QTest::newRow("name start text") << untouched << nameHint << typed << u"8А"_s << false;
-    QTest::newRow("class start text") << typed << u"Анна Петрова"_s << untouched << classHint
-                                      << false;
+    QTest::newRow("class start text")
+        << typed << u"Анна Петрова"_s << untouched << classHint << false;
     QTest::newRow("name empty") << typed << QString() << typed << u"8А"_s << false;
     QTest::newRow("class empty") << typed << u"Анна"_s << typed << QString() << false;
     QTest::newRow("both empty") << typed << QString() << typed << QString() << false;
     QTest::newRow("name start text retyped") << typed << nameHint << typed << u"8А"_s << false;
-    QTest::newRow("class start text retyped") << typed << u"Анна"_s << typed << classHint
-                                              << false;
-    QTest::newRow("name start text, other case") << typed << u"имя и фамилия"_s << typed
-                                                 << u"8А"_s << true;
-    QTest::newRow("class start text, other case") << typed << u"Анна"_s << typed
-                                                  << u"ВВЕДИТЕ КЛАСС"_s << true;
-    QTest::newRow("name start text, trailing space") << typed << nameHint + u' ' << typed
-                                                     << u"8А"_s << true;
+    QTest::newRow("class start text retyped") << typed << u"Анна"_s << typed << classHint << false;
+    QTest::newRow("name start text, other case")
+        << typed << u"имя и фамилия"_s << typed << u"8А"_s << true;
+    QTest::newRow("class start text, other case")
+        << typed << u"Анна"_s << typed << u"ВВЕДИТЕ КЛАСС"_s << true;
+    QTest::newRow("name start text, trailing space")
+        << typed << nameHint + u' ' << typed << u"8А"_s << true;
     QTest::newRow("name of spaces") << typed << u"   "_s << typed << u"8А"_s << true;
     QTest::newRow("class of one space") << typed << u"Анна"_s << typed << u" "_s << true;
     QTest::newRow("typed") << typed << u"Анна Петрова"_s << typed << u"8А"_s << true;
-    QTest::newRow("digits pasted by Ctrl+V") << pasted << u"Анна 2"_s << typed << u"8А"_s
-                                             << true;
+    QTest::newRow("digits pasted by Ctrl+V") << pasted << u"Анна 2"_s << typed << u"8А"_s << true;
     QTest::newRow("digits pasted by menu") << menu << u"R2-D2"_s << pasted << u"10Б"_s << true;
     QTest::newRow("empty pasted") << pasted << QString() << typed << u"8А"_s << false;
     QTest::newRow("start text pasted") << pasted << nameHint << typed << u"8А"_s << false;
@@ -240,12 +239,11 @@ void TestStartWindow::typing_data()
 
     QTest::newRow("name: digits") << u"Edit1"_s << u"0123456789"_s << QString();
     QTest::newRow("name: latin letters") << u"Edit1"_s << u"Tom Sawyer"_s << u"Tom Sawyer"_s;
-    QTest::newRow("name: cyrillic letters") << u"Edit1"_s << u"Анна Ёлкина"_s
-                                            << u"Анна Ёлкина"_s;
+    QTest::newRow("name: cyrillic letters") << u"Edit1"_s << u"Анна Ёлкина"_s << u"Анна Ёлкина"_s;
     QTest::newRow("name: digits among letters") << u"Edit1"_s << u"Ан1на 2Б"_s << u"Анна Б"_s;
     QTest::newRow("name: spaces") << u"Edit1"_s << u"   "_s << u"   "_s;
-    QTest::newRow("name: punctuation") << u"Edit1"_s << u".,;:-!?'\"()&<>/"_s
-                                       << u".,;:-!?'\"()&<>/"_s;
+    QTest::newRow("name: punctuation")
+        << u"Edit1"_s << u".,;:-!?'\"()&<>/"_s << u".,;:-!?'\"()&<>/"_s;
     QTest::newRow("name: backspace") << u"Edit1"_s << u"Annx\b"_s << u"Ann"_s;
     QTest::newRow("name: backspace after a digit") << u"Edit1"_s << u"An7\bn"_s << u"An"_s;
     QTest::newRow("class: digit and cyrillic") << u"Edit2"_s << u"8А"_s << u"8А"_s;
@@ -297,8 +295,8 @@ void TestStartWindow::clickIntoField_data()
     QTest::newRow("class typed") << u"Edit2"_s << u"8А"_s << u"8А"_s;
     QTest::newRow("name of spaces typed") << u"Edit1"_s << u"  "_s << u"  "_s;
     QTest::newRow("start text retyped") << u"Edit1"_s << nameHint << QString();
-    QTest::newRow("start text, other case") << u"Edit2"_s << u"введите класс"_s
-                                            << u"введите класс"_s;
+    QTest::newRow("start text, other case")
+        << u"Edit2"_s << u"введите класс"_s << u"введите класс"_s;
 }
 
 void TestStartWindow::clickIntoField()
@@ -503,21 +501,21 @@ void TestStartWindow::endsWithoutQuestion()
     bool asked = true;
     QTimer::singleShot(0, [&] {
         asked = support::clickInBox(
-                    [closing] {
-                        switch (closing) {
-                        case Closing::Menu:
-                            chooseInMenu(Form1->N3);
-                            break;
-                        case Closing::Close:
-                            Form1->close();
-                            break;
-                        case Closing::WindowSystem:
-                            // The close request as the window system delivers it.
-                            Form1->windowHandle()->close();
-                            break;
-                        }
-                    },
-                    u"&Yes"_s)
+            [closing] {
+                switch (closing) {
+                case Closing::Menu:
+                    chooseInMenu(Form1->N3);
+                    break;
+                case Closing::Close:
+                    Form1->close();
+                    break;
+                case Closing::WindowSystem:
+                    // The close request as the window system delivers it.
+                    Form1->windowHandle()->close();
+                    break;
+                }
+            },
+            u"&Yes"_s)
                     .shown;
     });
     QCOMPARE(QCoreApplication::exec(), 0);
