@@ -356,9 +356,9 @@ static long read_hwm_kb(pid_t pid)
 
 static pid_t window_owner(xcb_connection_t *conn, xcb_window_t window)
 {
-    xcb_res_client_id_spec_t spec = {window, XCB_RES_CLIENT_ID_MASK_LOCAL_CLIENT_PID};
+    xcb_res_client_id_spec_t wanted = {window, XCB_RES_CLIENT_ID_MASK_LOCAL_CLIENT_PID};
     xcb_res_query_client_ids_reply_t *reply =
-        xcb_res_query_client_ids_reply(conn, xcb_res_query_client_ids(conn, 1, &spec), NULL);
+        xcb_res_query_client_ids_reply(conn, xcb_res_query_client_ids(conn, 1, &wanted), NULL);
     if (!reply)
         return -1;
     pid_t owner = -1;

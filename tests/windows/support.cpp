@@ -9,6 +9,8 @@
 #include <QClipboard>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMenu>
+#include <QMenuBar>
 #include <QPushButton>
 #include <QTimer>
 
@@ -44,6 +46,7 @@ Box answerBox(const std::function<void()> &action, Answer answer, const QString 
         seen.text = box->text();
         seen.icon = box->icon();
         seen.modality = box->windowModality();
+        seen.textFormat = box->textFormat();
         for (QAbstractButton *b : box->buttons())
             seen.buttons.append(b->text());
         if (box->defaultButton())
@@ -76,6 +79,17 @@ Box answerBox(const std::function<void()> &action, Answer answer, const QString 
 Box clickInBox(const std::function<void()> &action, const QString &button)
 {
     return answerBox(action, Answer::Click, button);
+}
+
+void chooseInMenu(QAction *item)
+{
+    QMenuBar *bar = Form1->MainMenu1;
+    QTest::mouseClick(
+        bar, Qt::LeftButton, Qt::NoModifier, bar->actionGeometry(Form1->N1->menuAction()).center());
+    QTRY_VERIFY(Form1->N1->isVisible());
+    QTest::mouseClick(
+        Form1->N1, Qt::LeftButton, Qt::NoModifier, Form1->N1->actionGeometry(item).center());
+    QTRY_VERIFY(!Form1->N1->isVisible());
 }
 
 void click(QWidget *widget)

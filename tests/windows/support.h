@@ -32,6 +32,7 @@ struct Box
     QStringList buttons; // texts as drawn, "&Yes" included
     QString defaultButton;
     Qt::WindowModality modality = Qt::NonModal;
+    Qt::TextFormat textFormat = Qt::AutoText;
 };
 
 enum class Answer {
@@ -47,6 +48,9 @@ Box answerBox(const std::function<void()> &action, Answer answer = Answer::Click
 
 // Shorthands for the common answers.
 Box clickInBox(const std::function<void()> &action, const QString &button);
+
+// Opens "Программа" on the start window's menu bar and clicks an item, by the mouse.
+void chooseInMenu(QAction *item);
 
 // Left click in the middle of a widget, by real mouse events.
 void click(QWidget *widget);

@@ -17,6 +17,7 @@
 #include <QWindow>
 
 using namespace Qt::StringLiterals;
+using support::chooseInMenu;
 
 enum class Route {
     Widget, // events sent to the label itself
@@ -90,18 +91,6 @@ platform::MouseLabel *linkLabel(int number)
 QString linkUrl(int number)
 {
     return number == 4 ? siteUrl : channelUrl;
-}
-
-// Opens "Программа" on the menu bar and clicks an item, by the mouse.
-void chooseInMenu(QAction *item)
-{
-    QMenuBar *bar = Form1->MainMenu1;
-    QTest::mouseClick(
-        bar, Qt::LeftButton, Qt::NoModifier, bar->actionGeometry(Form1->N1->menuAction()).center());
-    QTRY_VERIFY(Form1->N1->isVisible());
-    QTest::mouseClick(
-        Form1->N1, Qt::LeftButton, Qt::NoModifier, Form1->N1->actionGeometry(item).center());
-    QTRY_VERIFY(!Form1->N1->isVisible());
 }
 
 void openAbout()

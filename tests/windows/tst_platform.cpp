@@ -76,26 +76,6 @@ public:
     }
 };
 
-// The text format of the next modal box, read while it is up; the box is
-// then closed by its first button.
-Qt::TextFormat boxTextFormat(const std::function<void()> &action)
-{
-    Qt::TextFormat format = Qt::AutoText;
-    QTimer poll;
-    poll.setInterval(5);
-    QObject::connect(&poll, &QTimer::timeout, [&] {
-        auto *box = qobject_cast<QMessageBox *>(QApplication::activeModalWidget());
-        if (!box || !box->isVisible())
-            return;
-        poll.stop();
-        format = box->textFormat();
-        QTest::mouseClick(box->buttons().constFirst(), Qt::LeftButton);
-    });
-    poll.start();
-    action();
-    return format;
-}
-
 } // namespace
 
 class TestPlatform : public QObject
@@ -259,15 +239,18 @@ void TestPlatform::boxesShowTextAsTyped()
     QFETCH(int, kind);
     support::Forms forms;
     const QString text = u"<b>Tom</b> & Jerry"_s;
-    const Qt::TextFormat format = boxTextFormat([&] {
-        if (kind == 0)
-            platform::showMessage(text);
-        else if (kind == 1)
-            platform::confirm(text);
-        else
-            platform::showError(text);
-    });
-    QCOMPARE(format, Qt::PlainText);
+    const support::Box box = support::answerBox(
+        [&] {
+            if (kind == 0)
+                platform::showMessage(text);
+            else if (kind == 1)
+                platform::confirm(text);
+            else
+                platform::showError(text);
+        },
+        support::Answer::Escape);
+    QVERIFY(box.shown);
+    QCOMPARE(box.textFormat, Qt::PlainText);
 }
 
 void TestPlatform::failureInEventHandlerIsReported()

@@ -17,6 +17,7 @@
 #include <QWindow>
 
 using namespace Qt::StringLiterals;
+using support::chooseInMenu;
 
 enum class Entry {
     Untouched,    // the start text stays
@@ -93,18 +94,6 @@ void enter(QLineEdit *field, Entry entry, const QString &text)
         break;
     }
     QCOMPARE(field->text(), text);
-}
-
-// Opens "Программа" on the menu bar and clicks an item, by the mouse.
-void chooseInMenu(QAction *item)
-{
-    QMenuBar *bar = Form1->MainMenu1;
-    QTest::mouseClick(
-        bar, Qt::LeftButton, Qt::NoModifier, bar->actionGeometry(Form1->N1->menuAction()).center());
-    QTRY_VERIFY(Form1->N1->isVisible());
-    QTest::mouseClick(
-        Form1->N1, Qt::LeftButton, Qt::NoModifier, Form1->N1->actionGeometry(item).center());
-    QTRY_VERIFY(!Form1->N1->isVisible());
 }
 
 QWidget *control(const QString &name)
