@@ -1,13 +1,11 @@
 #include "application.h"
 
-#include "messagebox.h"
+#include "handler.h"
 
 #include <QAccessibleWidget>
 #include <QCloseEvent>
 #include <QIcon>
 #include <QSessionManager>
-
-#include <exception>
 
 using namespace Qt::StringLiterals;
 
@@ -56,21 +54,17 @@ QString Application::titleFromFileName(const QString &filePath)
 {
     QString name = filePath.mid(filePath.lastIndexOf(u'/') + 1);
     name = name.mid(name.lastIndexOf(u'\\') + 1);
-    name.truncate(name.indexOf(u'.') < 0 ? name.size() : name.indexOf(u'.'));
+    if (const qsizetype dot = name.indexOf(u'.'); dot >= 0)
+        name.truncate(dot);
     return name.left(1) + name.mid(1).toLower();
 }
 
 // The last net, for a failure outside the forms' handlers.
 bool Application::notify(QObject *receiver, QEvent *event)
 {
-    try {
-        return QApplication::notify(receiver, event);
-    } catch (const std::exception &failure) {
-        showError(QString::fromUtf8(failure.what()));
-    } catch (...) {
-        showError(u"Unknown failure"_s);
-    }
-    return false;
+    bool handled = false;
+    runHandler([&] { handled = QApplication::notify(receiver, event); });
+    return handled;
 }
 
 void Application::addForm(QWidget *form)
