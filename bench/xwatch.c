@@ -364,7 +364,9 @@ static pid_t window_owner(xcb_connection_t *conn, xcb_window_t window)
     pid_t owner = -1;
     for (xcb_res_client_id_value_iterator_t it = xcb_res_query_client_ids_ids_iterator(reply); it.rem;
          xcb_res_client_id_value_next(&it)) {
-        if ((it.data->spec.mask & XCB_RES_CLIENT_ID_MASK_LOCAL_CLIENT_PID)
+        /* A value begins with the id it answers for. */
+        const xcb_res_client_id_spec_t *id = (const xcb_res_client_id_spec_t *)it.data;
+        if ((id->mask & XCB_RES_CLIENT_ID_MASK_LOCAL_CLIENT_PID)
             && xcb_res_client_id_value_value_length(it.data) == 1)
             owner = (pid_t)*xcb_res_client_id_value_value(it.data);
     }

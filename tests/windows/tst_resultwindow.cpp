@@ -52,6 +52,14 @@ void answerAndFinish(const QString &answers)
     QVERIFY(!Form1->isVisible());
 }
 
+// The student starts the work, answers and finishes: the result is up.
+void reachResult(const QString &name, const QString &group, const QString &answers)
+{
+    startQuiz(name, group);
+    if (!QTest::currentTestFailed())
+        answerAndFinish(answers);
+}
+
 QStringList figures()
 {
     return {Form3->Label10->text(), Form3->Label11->text(), Form3->Label12->text(),
@@ -127,10 +135,7 @@ void TestResultWindow::figures()
     QFETCH(QStringList, shown);
 
     support::Forms forms;
-    startQuiz(u"Ann Lee"_s, u"8A"_s);
-    if (QTest::currentTestFailed())
-        return;
-    answerAndFinish(answers);
+    reachResult(u"Ann Lee"_s, u"8A"_s, answers);
     if (QTest::currentTestFailed())
         return;
     QCOMPARE(::figures(), shown);
@@ -154,10 +159,7 @@ void TestResultWindow::nameAndClass()
     QFETCH(QString, group);
 
     support::Forms forms;
-    startQuiz(name, group);
-    if (QTest::currentTestFailed())
-        return;
-    answerAndFinish(QString());
+    reachResult(name, group, QString());
     if (QTest::currentTestFailed())
         return;
 
@@ -198,10 +200,7 @@ void TestResultWindow::closeRefused()
     QFETCH(QString, button);
 
     support::Forms forms;
-    startQuiz(u"Ann Lee"_s, u"8A"_s);
-    if (QTest::currentTestFailed())
-        return;
-    answerAndFinish(u"RW"_s);
+    reachResult(u"Ann Lee"_s, u"8A"_s, u"RW"_s);
     if (QTest::currentTestFailed())
         return;
     QVERIFY(QTest::qWaitForWindowActive(Form3));
@@ -242,10 +241,7 @@ void TestResultWindow::closeEndsProgram()
     QFETCH(Route, route);
 
     support::Forms forms;
-    startQuiz(u"Ann Lee"_s, u"8A"_s);
-    if (QTest::currentTestFailed())
-        return;
-    answerAndFinish(u"RRW"_s);
+    reachResult(u"Ann Lee"_s, u"8A"_s, u"RRW"_s);
     if (QTest::currentTestFailed())
         return;
     QVERIFY(QTest::qWaitForWindowActive(Form3));
