@@ -34,8 +34,10 @@ QStringList LinkAccessible::actionNames() const
 void LinkAccessible::doAction(const QString &actionName)
 {
     if (actionName == pressAction()) {
+        // Played after the reader's call has its answer, as a button's press
+        // is: a box the click puts up would hold the reader up till it closes.
         if (widget()->isEnabled())
-            label()->click();
+            QMetaObject::invokeMethod(label(), &LinkLabel::click, Qt::QueuedConnection);
         return;
     }
     QAccessibleWidget::doAction(actionName);

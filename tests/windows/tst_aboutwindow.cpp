@@ -172,10 +172,18 @@ void use(QLabel *link, Way way)
         tabTo(link);
         support::press(Qt::Key_Enter, u"\r"_s, Qt::KeypadModifier);
         break;
-    case Way::PressAction:
+    case Way::PressAction: {
+        const QRgb before = colourOf(link);
+        BoxWatch during(link);
         QAccessible::queryAccessibleInterface(link)->actionInterface()->doAction(
             QAccessibleActionInterface::pressAction());
+        // The reader's call returns before the link is pressed, so that a box
+        // cannot keep the reader waiting; the event loop presses it next.
+        QCOMPARE(colourOf(link), before);
+        QVERIFY(during.colourAtBox.isEmpty());
+        QCoreApplication::sendPostedEvents(link, QEvent::MetaCall);
         break;
+    }
     }
 }
 

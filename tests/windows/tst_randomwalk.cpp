@@ -1958,6 +1958,7 @@ void Walk::linkAction(QLabel *link, int kind)
         if (QAccessibleInterface *reader = QAccessible::queryAccessibleInterface(link)) {
             if (QAccessibleActionInterface *actions = reader->actionInterface()) {
                 actions->doAction(QAccessibleActionInterface::pressAction());
+                QCoreApplication::sendPostedEvents(link, QEvent::MetaCall);
                 ++opens;
                 colour = TForm4::vlink;
                 break;
