@@ -2,8 +2,9 @@
 
 #include "platform/fixedsize.h"
 #include "platform/handler.h"
+#include "platform/linklabel.h"
 #include "platform/look.h"
-#include "platform/mouselabel.h"
+#include "platform/messagebox.h"
 #include "settings.h"
 
 #include <QDesktopServices>
@@ -27,9 +28,9 @@ QString shownAddress(const QString &url)
     return shown;
 }
 
-platform::MouseLabel *addLink(QWidget *parent, int left, int top, const QString &url)
+platform::LinkLabel *addLink(QWidget *parent, int left, int top, const QString &url)
 {
-    auto *label = new platform::MouseLabel(parent);
+    auto *label = new platform::LinkLabel(parent);
     label->setTextFormat(Qt::PlainText);
     QFont font = platform::tahoma(19);
     font.setUnderline(true);
@@ -45,6 +46,11 @@ void setFontColour(QLabel *label, QRgb colour)
     QPalette palette = label->palette();
     palette.setColor(QPalette::WindowText, QColor(colour));
     label->setPalette(palette);
+}
+
+QRgb fontColour(const QLabel *label)
+{
+    return label->palette().color(QPalette::WindowText).rgb();
 }
 
 } // namespace
@@ -71,17 +77,17 @@ TForm4::TForm4(QWidget *parent) : QWidget(parent, platform::formFlags(parent))
     // A reader hears each caption before its link.
     Label5->stackUnder(Label4);
 
-    connect(Label4, &platform::MouseLabel::clicked, this,
-        platform::handler(this, &TForm4::Label4Click));
-    connect(Label4, &platform::MouseLabel::mouseDown, this,
+    connect(
+        Label4, &platform::LinkLabel::clicked, this, platform::handler(this, &TForm4::Label4Click));
+    connect(Label4, &platform::LinkLabel::mouseDown, this,
         platform::handler(this, &TForm4::Label4MouseDown));
-    connect(Label4, &platform::MouseLabel::mouseUp, this,
+    connect(Label4, &platform::LinkLabel::mouseUp, this,
         platform::handler(this, &TForm4::Label4MouseUp));
-    connect(Label7, &platform::MouseLabel::clicked, this,
-        platform::handler(this, &TForm4::Label7Click));
-    connect(Label7, &platform::MouseLabel::mouseDown, this,
+    connect(
+        Label7, &platform::LinkLabel::clicked, this, platform::handler(this, &TForm4::Label7Click));
+    connect(Label7, &platform::LinkLabel::mouseDown, this,
         platform::handler(this, &TForm4::Label7MouseDown));
-    connect(Label7, &platform::MouseLabel::mouseUp, this,
+    connect(Label7, &platform::LinkLabel::mouseUp, this,
         platform::handler(this, &TForm4::Label7MouseUp));
 
     FormCreate();
@@ -96,30 +102,56 @@ void TForm4::FormCreate()
 
 void TForm4::Label4Click()
 {
-    QDesktopServices::openUrl(QUrl(siteUrl));
+    linkClick(siteUrl, siteFailed);
 }
 
 void TForm4::Label4MouseDown()
 {
-    setFontColour(Label4, alink);
+    linkDown(Label4, siteBefore);
 }
 
 void TForm4::Label4MouseUp()
 {
-    setFontColour(Label4, vlink);
+    linkUp(Label4, siteBefore, siteFailed);
 }
 
 void TForm4::Label7Click()
 {
-    QDesktopServices::openUrl(QUrl(channelUrl));
+    linkClick(channelUrl, channelFailed);
 }
 
 void TForm4::Label7MouseDown()
 {
-    setFontColour(Label7, alink);
+    linkDown(Label7, channelBefore);
 }
 
 void TForm4::Label7MouseUp()
 {
-    setFontColour(Label7, vlink);
+    linkUp(Label7, channelBefore, channelFailed);
+}
+
+// The colour to go back to is the one from before any press: a link still
+// red from an earlier press keeps the colour it had before that one.
+void TForm4::linkDown(QLabel *label, QRgb &before)
+{
+    if (fontColour(label) != alink)
+        before = fontColour(label);
+    setFontColour(label, alink);
+}
+
+// Where no browser takes the address, the student is told so and gets the
+// address to type in elsewhere.
+void TForm4::linkClick(const QString &url, bool &failed)
+{
+    failed = !QDesktopServices::openUrl(QUrl(url));
+    if (failed)
+        platform::showMessage(u"Не удалось открыть ссылку в браузере.\nАдрес: "_s + url);
+}
+
+// Purple tells that a link was used; a click that opened nothing leaves the
+// link as it was before it was pressed.
+void TForm4::linkUp(QLabel *label, QRgb before, bool &failed)
+{
+    setFontColour(label, failed ? before : vlink);
+    failed = false;
 }

@@ -6,7 +6,7 @@
 class QLabel;
 
 namespace platform {
-class MouseLabel;
+class LinkLabel;
 }
 
 // The About window: the resource, its author and two links.
@@ -25,10 +25,10 @@ public:
     QLabel *Label1;
     QLabel *Label2;
     QLabel *Label3;
-    platform::MouseLabel *Label4;
+    platform::LinkLabel *Label4;
     QLabel *Label5;
     QLabel *Label6;
-    platform::MouseLabel *Label7;
+    platform::LinkLabel *Label7;
     QLabel *Label8;
 
     void FormCreate();
@@ -38,6 +38,18 @@ public:
     void Label7Click();
     void Label7MouseDown();
     void Label7MouseUp();
+
+private:
+    void linkDown(QLabel *label, QRgb &before);
+    void linkClick(const QString &url, bool &failed);
+    void linkUp(QLabel *label, QRgb before, bool &failed);
+
+    // For each link: its colour before it was pressed, and whether the
+    // click of this press could not hand its address to a browser.
+    QRgb siteBefore = link;
+    QRgb channelBefore = link;
+    bool siteFailed = false;
+    bool channelFailed = false;
 };
 
 extern TForm4 *Form4;

@@ -1,6 +1,8 @@
 #include "application.h"
 
 #include "handler.h"
+#include "linkaccessible.h"
+#include "linklabel.h"
 
 #include <QAccessibleWidget>
 #include <QCloseEvent>
@@ -13,12 +15,17 @@ namespace platform {
 namespace {
 
 // Qt reads a window made of a plain QWidget as a mere client area; a screen
-// reader needs a frame to tell the user which window is up.
-QAccessibleInterface *formAccessible(const QString &className, QObject *object)
+// reader needs a frame to tell the user which window is up. A link label is
+// a label to Qt, and a reader must hear a link it can press.
+QAccessibleInterface *accessibleFor(const QString &className, QObject *object)
 {
     static const QStringList forms{u"TForm1"_s, u"TForm2"_s, u"TForm3"_s, u"TForm4"_s};
-    if (object && object->isWidgetType() && forms.contains(className))
+    if (!object || !object->isWidgetType())
+        return nullptr;
+    if (forms.contains(className))
         return new QAccessibleWidget(static_cast<QWidget *>(object), QAccessible::Window);
+    if (className == u"platform::LinkLabel"_s)
+        return new LinkAccessible(static_cast<LinkLabel *>(object));
     return nullptr;
 }
 
@@ -28,7 +35,7 @@ Application::Application(int &argc, char **argv) : QApplication(argc, argv)
 {
     // The main form alone ends the program, whatever else is still open.
     setQuitOnLastWindowClosed(false);
-    QAccessible::installFactory(formAccessible);
+    QAccessible::installFactory(accessibleFor);
 
     // Every size is decoded at start-up for the window system; the window
     // manager scales these three well enough, the menus use the installed icon.

@@ -4,6 +4,13 @@
 
 namespace platform {
 
+void MouseLabel::click()
+{
+    emit mouseDown(Qt::LeftButton);
+    emit clicked();
+    emit mouseUp(Qt::LeftButton);
+}
+
 void MouseLabel::mousePressEvent(QMouseEvent *event)
 {
     if (event->button() == Qt::LeftButton)

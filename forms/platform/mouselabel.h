@@ -15,6 +15,10 @@ class MouseLabel : public QLabel
 public:
     using QLabel::QLabel;
 
+    // Plays a left click inside the label, as the mouse gives it: the press,
+    // the click, then the release.
+    void click();
+
 signals:
     void mouseDown(Qt::MouseButton button);
     void mouseUp(Qt::MouseButton button);

@@ -181,6 +181,29 @@ def poll(what, probe, timeout=WAIT, interval=0.05):
         time.sleep(interval)
 
 
+class Browser:
+    """An xdg-open of the test's own, alone in a folder, that notes each address."""
+
+    def __init__(self, scratch):
+        self.folder = os.path.join(scratch, 'bin')
+        os.mkdir(self.folder)
+        self.program = os.path.join(self.folder, 'xdg-open')
+        self.log = os.path.join(scratch, 'opened')
+        with open(self.program, 'w', encoding='utf-8') as script:
+            script.write(f"#!/bin/sh\nprintf '%s\\n' \"$1\" >> '{self.log}'\n")
+        os.chmod(self.program, 0o755)
+
+    def opened(self):
+        try:
+            with open(self.log, encoding='utf-8') as log:
+                return log.read().splitlines()
+        except FileNotFoundError:
+            return []
+
+    def remove(self):
+        os.remove(self.program)
+
+
 class Desktop:
     """Session bus, X server and window manager or Wayland compositor, and
     accessibility bus."""
@@ -189,6 +212,7 @@ class Desktop:
         self.processes = processes
         self.wayland = wayland
         self.toplevels = None
+        self.browser = Browser(scratch)
         self.env = {key: value for key, value in os.environ.items()
                     if key not in ('DISPLAY', 'WAYLAND_DISPLAY', 'DBUS_SESSION_BUS_ADDRESS',
                                    'AT_SPI_BUS_ADDRESS', 'SESSION_MANAGER', 'QT_QPA_PLATFORM',
@@ -545,6 +569,10 @@ class Program:
         # Qt 6.4 connects to a bus named there before it listens for being
         # enabled, and so never registers; it finds the bus as usual without it.
         del env['AT_SPI_BUS_ADDRESS']
+        # The only browser the program can find is the test's own xdg-open.
+        for variable in ('BROWSER', 'DEFAULT_BROWSER'):
+            env.pop(variable, None)
+        env['PATH'] = self.desktop.browser.folder
         env.update(QT_QPA_PLATFORM='wayland' if self.desktop.wayland else 'xcb',
                    QT_ACCESSIBILITY='1', QT_LINUX_ACCESSIBILITY_ALWAYS_ON='1')
         self.process = self.desktop.processes.start('numsys', [self.path], env)
@@ -677,6 +705,7 @@ def check_about(program):
     about = program.titled_window(ABOUT_TITLE)
     check_window(about, 'About window')
     program.check_outer_size(ABOUT_TITLE, ABOUT_SIZE, 'About window')
+    links_read = []
     for caption_text in ('Сайт: ', 'Телеграм-канал: '):
         caption = get(about, pyatspi.ROLE_LABEL, caption_text)
         links = [node for node in descendants(about)
@@ -693,11 +722,33 @@ def check_about(program):
               f'for the address {link.name!r}')
         # A link is read by its bare address, so its caption must come just before it.
         check_read_right_after(about, caption, link, 'a link and its caption')
+        check(link.getRole() == pyatspi.ROLE_LINK,
+              f'the link after {caption_text!r} is announced as a {link.getRoleName()!r}')
+        check(states(link).contains(pyatspi.STATE_FOCUSABLE),
+              f'the link after {caption_text!r} cannot take the focus')
+        links_read.append(link)
+    if len(links_read) == 2:
+        check_links_open(program, *links_read)
     if program.desktop.wayland:
         return
     program.wm_close(ABOUT_TITLE)
     wait_for('the About window to close', lambda: not any(
         window.name == ABOUT_TITLE for window in program.windows()), show=program.app)
+
+
+def check_links_open(program, site, channel):
+    """A reader's press hands the address to xdg-open; without one a box shows it."""
+    browser = program.desktop.browser
+    site_url = f'https://{site.name}/'
+    press(site)
+    wait_for(f'xdg-open to be handed {site_url}', lambda: browser.opened() == [site_url],
+             show=program.app)
+    browser.remove()
+    channel_url = f'https://{channel.name}/'
+    program.box('numsys', f'Не удалось открыть ссылку в браузере.\nАдрес: {channel_url}', 'OK',
+                lambda: press(channel))
+    check(browser.opened() == [site_url],
+          f'without xdg-open, still handed to a browser: {browser.opened()!r}')
 
 
 def start_window(program):

@@ -1,9 +1,11 @@
 #include "Unit1.h"
 #include "Unit4.h"
-#include "platform/mouselabel.h"
+#include "platform/linklabel.h"
 #include "settings.h"
 #include "support.h"
 
+#include <QAccessible>
+#include <QAccessibleActionInterface>
 #include <QApplication>
 #include <QDesktopServices>
 #include <QFontInfo>
@@ -23,6 +25,12 @@ enum class Route {
     Widget, // events sent to the label itself
     Window, // events given to the window, as the window system gives them
 };
+
+// The ways to open a link: the mouse, the keys, a screen reader.
+enum class Way { Click, Space, Return, Enter, PressAction };
+
+// What the link was before it was used: untouched, or opened once already.
+enum class Before { Fresh, Opened };
 
 namespace {
 
@@ -83,7 +91,7 @@ bool drawnIn(QLabel *label, QRgb colour)
     return false;
 }
 
-platform::MouseLabel *linkLabel(int number)
+platform::LinkLabel *linkLabel(int number)
 {
     return number == 4 ? Form4->Label4 : Form4->Label7;
 }
@@ -117,6 +125,85 @@ void release(Route route, QLabel *label, Qt::MouseButton button, QPoint at)
             label->mapTo(label->window(), at));
 }
 
+// Records the colour of a link at the moment a message box comes up.
+class BoxWatch : public QObject
+{
+public:
+    explicit BoxWatch(QLabel *link) : link(link) { qApp->installEventFilter(this); }
+    ~BoxWatch() override { qApp->removeEventFilter(this); }
+    QList<QRgb> colourAtBox;
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (event->type() == QEvent::Show && qobject_cast<QMessageBox *>(watched))
+            colourAtBox.append(colourOf(link));
+        return QObject::eventFilter(watched, event);
+    }
+
+private:
+    QLabel *link;
+};
+
+// Tab until the link has the focus, as a student would.
+void tabTo(QWidget *link)
+{
+    for (int i = 0; i < 3 && QApplication::focusWidget() != link; ++i)
+        support::press(Qt::Key_Tab, u"\t"_s);
+    QCOMPARE(QApplication::focusWidget(), link);
+}
+
+void use(QLabel *link, Way way)
+{
+    switch (way) {
+    case Way::Click:
+        QTest::mouseClick(link->window()->windowHandle(), Qt::LeftButton, Qt::NoModifier,
+            link->mapTo(link->window(), link->rect().center()));
+        break;
+    case Way::Space:
+        tabTo(link);
+        support::press(Qt::Key_Space, u" "_s);
+        break;
+    case Way::Return:
+        tabTo(link);
+        support::press(Qt::Key_Return, u"\r"_s);
+        break;
+    case Way::Enter:
+        tabTo(link);
+        support::press(Qt::Key_Enter, u"\r"_s, Qt::KeypadModifier);
+        break;
+    case Way::PressAction: {
+        const QRgb before = colourOf(link);
+        BoxWatch during(link);
+        QAccessible::queryAccessibleInterface(link)->actionInterface()->doAction(
+            QAccessibleActionInterface::pressAction());
+        // The reader's call returns before the link is pressed, so that a box
+        // cannot keep the reader waiting; the event loop presses it next.
+        QCOMPARE(colourOf(link), before);
+        QVERIFY(during.colourAtBox.isEmpty());
+        QCoreApplication::sendPostedEvents(link, QEvent::MetaCall);
+        break;
+    }
+    }
+}
+
+// The offscreen platform hands no address to any browser, as a machine
+// without one; the tests' own opener stands in for a browser that is there.
+void setBrowser(Opener *opener)
+{
+    for (const QString &scheme : {u"https"_s, u"http"_s}) {
+        if (opener)
+            QDesktopServices::setUrlHandler(scheme, opener, "open");
+        else
+            QDesktopServices::unsetUrlHandler(scheme);
+    }
+}
+
+QString cannotOpen(const QString &url)
+{
+    return u"Не удалось открыть ссылку в браузере.\nАдрес: "_s + url;
+}
+
 int aboutWindows()
 {
     int count = 0;
@@ -146,6 +233,17 @@ private slots:
     void doubleClickOpensOnce_data();
     void doubleClickOpensOnce();
     void reopenedLinkStaysPurple();
+    void opening_data();
+    void opening();
+    void heldKeyOpensOnce_data();
+    void heldKeyOpensOnce();
+    void otherKeysOpenNothing_data();
+    void otherKeysOpenNothing();
+    void tabReachesLinks();
+    void focusIsDrawn_data();
+    void focusIsDrawn();
+    void readAsLinks_data();
+    void readAsLinks();
 
 private:
     Opener opener;
@@ -153,13 +251,15 @@ private:
 
 void TestAboutWindow::initTestCase()
 {
-    // Never a real browser: every web address comes here.
-    QDesktopServices::setUrlHandler(u"https"_s, &opener, "open");
-    QDesktopServices::setUrlHandler(u"http"_s, &opener, "open");
+    // Without its own opener a test would start a real browser anywhere but
+    // on the offscreen platform.
+    QCOMPARE(QGuiApplication::platformName(), u"offscreen"_s);
 }
 
 void TestAboutWindow::init()
 {
+    // Every web address comes here unless a test takes the browser away.
+    setBrowser(&opener);
     opener.opened.clear();
     opener.colourAtOpen.clear();
     opener.watched = nullptr;
@@ -269,8 +369,8 @@ void TestAboutWindow::texts()
     QCOMPARE(label->pos(), position);
     QCOMPARE(label->font().underline(), link);
     if (link) {
-        // Mouse only, with the ordinary pointer; blue until pressed.
-        QCOMPARE(label->focusPolicy(), Qt::NoFocus);
+        // Tab reaches it, a click takes no focus; the ordinary pointer; blue until pressed.
+        QCOMPARE(label->focusPolicy(), Qt::TabFocus);
         QCOMPARE(label->cursor().shape(), Qt::ArrowCursor);
         QCOMPARE(colourOf(label), TForm4::link);
         QVERIFY(drawnIn(label, TForm4::link));
@@ -406,6 +506,250 @@ void TestAboutWindow::reopenedLinkStaysPurple()
     QCOMPARE(colourOf(Form4->Label7), TForm4::link);
     QVERIFY(drawnIn(Form4->Label7, TForm4::link));
     QCOMPARE(opener.opened.size(), 1);
+}
+
+void TestAboutWindow::opening_data()
+{
+    QTest::addColumn<int>("number");
+    QTest::addColumn<Way>("way");
+    QTest::addColumn<bool>("browser");
+    QTest::addColumn<Before>("before");
+
+    const QList<std::pair<const char *, Way>> ways = {{"click", Way::Click}, {"Space", Way::Space},
+        {"Return", Way::Return}, {"keypad Enter", Way::Enter}, {"press action", Way::PressAction}};
+    for (int number : {4, 7}) {
+        for (const auto &[wayName, way] : ways) {
+            for (bool browser : {true, false}) {
+                for (Before before : {Before::Fresh, Before::Opened}) {
+                    QTest::addRow("Label%d, %s, %s, %s", number, wayName,
+                        browser ? "browser" : "no browser",
+                        before == Before::Fresh ? "fresh" : "opened before")
+                        << number << way << browser << before;
+                }
+            }
+        }
+    }
+}
+
+// Every way opens a link as a click does: red while it is handed over, then
+// purple once a browser took it. Where none does, a box tells so and shows
+// the address, and the link goes back to how it was.
+void TestAboutWindow::opening()
+{
+    QFETCH(int, number);
+    QFETCH(Way, way);
+    QFETCH(bool, browser);
+    QFETCH(Before, before);
+
+    support::Forms forms;
+    openAbout();
+    QLabel *label = linkLabel(number);
+    QLabel *other = linkLabel(number == 4 ? 7 : 4);
+    const QString url = linkUrl(number);
+    opener.watched = label;
+    QRgb colourBefore = TForm4::link;
+    if (before == Before::Opened) {
+        QTest::mouseClick(label, Qt::LeftButton);
+        QCOMPARE(opener.opened, QStringList{url});
+        colourBefore = TForm4::vlink;
+        opener.opened.clear();
+        opener.colourAtOpen.clear();
+    }
+    QCOMPARE(colourOf(label), colourBefore);
+    if (!browser)
+        setBrowser(nullptr);
+
+    BoxWatch watch(label);
+    const support::Box box = support::clickInBox([&] { use(label, way); }, u"OK"_s);
+    if (browser) {
+        QVERIFY(!box.shown);
+        QCOMPARE(opener.opened, QStringList{url});
+        QCOMPARE(opener.colourAtOpen, QList<QRgb>{TForm4::alink});
+        QCOMPARE(colourOf(label), TForm4::vlink);
+        QVERIFY(drawnIn(label, TForm4::vlink));
+    } else {
+        QVERIFY(box.shown);
+        QCOMPARE(box.caption, u"tst_aboutwindow"_s);
+        QCOMPARE(box.text, cannotOpen(url));
+        QCOMPARE(box.icon, QMessageBox::NoIcon);
+        QCOMPARE(box.buttons, QStringList{u"OK"_s});
+        QCOMPARE(box.modality, Qt::ApplicationModal);
+        QCOMPARE(box.textFormat, Qt::PlainText);
+        // Still pressed while the box is up.
+        QCOMPARE(watch.colourAtBox, QList<QRgb>{TForm4::alink});
+        QVERIFY(opener.opened.isEmpty());
+        QCOMPARE(colourOf(label), colourBefore);
+        QVERIFY(drawnIn(label, colourBefore));
+        QVERIFY(!drawnIn(label, TForm4::alink));
+        support::activateAfterBox(Form4);
+    }
+    QCOMPARE(colourOf(other), TForm4::link);
+    QVERIFY(Form4->isVisible());
+    QVERIFY(!QApplication::activeModalWidget());
+
+    // The link works as before once a browser is there again.
+    setBrowser(&opener);
+    opener.opened.clear();
+    QTest::mouseClick(label, Qt::LeftButton);
+    QCOMPARE(opener.opened, QStringList{url});
+    QCOMPARE(colourOf(label), TForm4::vlink);
+}
+
+void TestAboutWindow::heldKeyOpensOnce_data()
+{
+    QTest::addColumn<int>("number");
+    QTest::addColumn<Qt::Key>("key");
+    for (int number : {4, 7}) {
+        QTest::addRow("Label%d, Space", number) << number << Qt::Key_Space;
+        QTest::addRow("Label%d, Return", number) << number << Qt::Key_Return;
+    }
+}
+
+void TestAboutWindow::heldKeyOpensOnce()
+{
+    QFETCH(int, number);
+    QFETCH(Qt::Key, key);
+
+    support::Forms forms;
+    openAbout();
+    QLabel *label = linkLabel(number);
+    tabTo(label);
+    const QString text = key == Qt::Key_Space ? u" "_s : u"\r"_s;
+    // A key held down: one press, the keyboard's repeats, one release.
+    QTest::simulateEvent(label, true, key, Qt::NoModifier, text, false);
+    for (int repeat = 0; repeat < 3; ++repeat)
+        QTest::simulateEvent(label, true, key, Qt::NoModifier, text, true);
+    QTest::simulateEvent(label, false, key, Qt::NoModifier, text, false);
+    QCOMPARE(opener.opened, QStringList{linkUrl(number)});
+    QCOMPARE(colourOf(label), TForm4::vlink);
+}
+
+void TestAboutWindow::otherKeysOpenNothing_data()
+{
+    QTest::addColumn<int>("number");
+    QTest::addColumn<Qt::Key>("key");
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<Qt::KeyboardModifiers>("modifiers");
+    for (int number : {4, 7}) {
+        QTest::addRow("Label%d, Ctrl+Return", number)
+            << number << Qt::Key_Return << u"\r"_s << Qt::KeyboardModifiers(Qt::ControlModifier);
+        QTest::addRow("Label%d, Alt+Return", number)
+            << number << Qt::Key_Return << u"\r"_s << Qt::KeyboardModifiers(Qt::AltModifier);
+        QTest::addRow("Label%d, Shift+Space", number)
+            << number << Qt::Key_Space << u" "_s << Qt::KeyboardModifiers(Qt::ShiftModifier);
+        QTest::addRow("Label%d, letter", number)
+            << number << Qt::Key_A << u"a"_s << Qt::KeyboardModifiers();
+        QTest::addRow("Label%d, Escape", number)
+            << number << Qt::Key_Escape << u"\x1b"_s << Qt::KeyboardModifiers();
+    }
+}
+
+void TestAboutWindow::otherKeysOpenNothing()
+{
+    QFETCH(int, number);
+    QFETCH(Qt::Key, key);
+    QFETCH(QString, text);
+    QFETCH(Qt::KeyboardModifiers, modifiers);
+
+    support::Forms forms;
+    openAbout();
+    QLabel *label = linkLabel(number);
+    tabTo(label);
+    support::press(key, text, modifiers);
+    QVERIFY(opener.opened.isEmpty());
+    QCOMPARE(colourOf(label), TForm4::link);
+    QCOMPARE(QApplication::focusWidget(), label);
+    QVERIFY(Form4->isVisible());
+}
+
+void TestAboutWindow::tabReachesLinks()
+{
+    support::Forms forms;
+    openAbout();
+    // The window opens on the site's link; Tab goes on to the channel's and
+    // back, and Shift+Tab the other way round.
+    QTRY_COMPARE(QApplication::focusWidget(), Form4->Label4);
+    const QList<QWidget *> forward = {Form4->Label7, Form4->Label4, Form4->Label7};
+    for (QWidget *next : forward) {
+        support::press(Qt::Key_Tab, u"\t"_s);
+        QCOMPARE(QApplication::focusWidget(), next);
+    }
+    support::press(Qt::Key_Backtab, QString(), Qt::ShiftModifier);
+    QCOMPARE(QApplication::focusWidget(), Form4->Label4);
+    support::press(Qt::Key_Backtab, QString(), Qt::ShiftModifier);
+    QCOMPARE(QApplication::focusWidget(), Form4->Label7);
+
+    // A click opens the other link and leaves the focus where it is.
+    support::click(Form4->Label4);
+    QCOMPARE(opener.opened, QStringList{siteUrl});
+    QCOMPARE(QApplication::focusWidget(), Form4->Label7);
+}
+
+void TestAboutWindow::focusIsDrawn_data()
+{
+    QTest::addColumn<int>("number");
+    QTest::newRow("Label4") << 4;
+    QTest::newRow("Label7") << 7;
+}
+
+void TestAboutWindow::focusIsDrawn()
+{
+    QFETCH(int, number);
+
+    support::Forms forms;
+    openAbout();
+    QLabel *label = linkLabel(number);
+    QLabel *other = linkLabel(number == 4 ? 7 : 4);
+    tabTo(other);
+    const QImage plain = label->grab().toImage();
+    tabTo(label);
+    const QImage focused = label->grab().toImage();
+    QVERIFY(focused != plain);
+    // The frame lies under the text: the link keeps its colour.
+    QVERIFY(drawnIn(label, TForm4::link));
+    tabTo(other);
+    QCOMPARE(label->grab().toImage(), plain);
+}
+
+void TestAboutWindow::readAsLinks_data()
+{
+    QTest::addColumn<int>("number");
+    QTest::newRow("Label4") << 4;
+    QTest::newRow("Label7") << 7;
+}
+
+// A screen reader hears a link named by the address it shows, and can
+// press it or move the focus to it.
+void TestAboutWindow::readAsLinks()
+{
+    QFETCH(int, number);
+
+    support::Forms forms;
+    openAbout();
+    QLabel *label = linkLabel(number);
+    QAccessibleInterface *link = QAccessible::queryAccessibleInterface(label);
+    QVERIFY(link);
+    QCOMPARE(link->role(), QAccessible::Link);
+    QCOMPARE(link->text(QAccessible::Name), label->text());
+    QCOMPARE(link->text(QAccessible::Description), linkUrl(number));
+    QVERIFY(link->state().focusable);
+    QVERIFY(link->state().linked);
+    QAccessibleActionInterface *actions = link->actionInterface();
+    QVERIFY(actions);
+    QCOMPARE(actions->actionNames().value(0), QAccessibleActionInterface::pressAction());
+    QVERIFY(actions->actionNames().contains(QAccessibleActionInterface::setFocusAction()));
+
+    // Its caption still labels it.
+    const auto labelled = link->relations(QAccessible::Label);
+    QCOMPARE(labelled.size(), 1);
+    QCOMPARE(labelled.first().first->object(), number == 4 ? Form4->Label5 : Form4->Label6);
+
+    tabTo(linkLabel(number == 4 ? 7 : 4));
+    actions->doAction(QAccessibleActionInterface::setFocusAction());
+    QCOMPARE(QApplication::focusWidget(), label);
+    QVERIFY(link->state().focused);
+    QVERIFY(opener.opened.isEmpty());
+    QCOMPARE(colourOf(label), TForm4::link);
 }
 
 int main(int argc, char *argv[])

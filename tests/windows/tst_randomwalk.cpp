@@ -13,12 +13,14 @@
 #include "Unit3.h"
 #include "Unit4.h"
 #include "platform/application.h"
-#include "platform/mouselabel.h"
+#include "platform/linklabel.h"
 #include "quiz.h"
 #include "result.h"
 #include "settings.h"
 #include "support.h"
 
+#include <QAccessible>
+#include <QAccessibleActionInterface>
 #include <QAction>
 #include <QClipboard>
 #include <QDesktopServices>
@@ -395,6 +397,7 @@ private:
     void paste(QWidget *form);
     void mouseOn(QWidget *form, QWidget *target, int kind);
     void linkAction(QLabel *link, int kind);
+    void keyOnLink(QWidget *form, Qt::Key code, Qt::KeyboardModifiers modifiers);
     void doubleClick(QWidget *widget, Qt::MouseButton button, QPoint local);
     void menuByMouse();
     void menuByKeyboard();
@@ -1639,7 +1642,7 @@ void Walk::aboutStep()
 {
     switch (weighted({10, 2, 3})) {
     case 0:
-        linkAction(chance(50) ? Form4->Label4 : Form4->Label7, pick(8));
+        linkAction(chance(50) ? Form4->Label4 : Form4->Label7, pick(9));
         break;
     case 1:
         note(u"close the About window"_s);
@@ -1795,6 +1798,7 @@ void Walk::randomKey(QWidget *form)
              .arg(formName(form),
                  focus ? QString::fromLatin1(focus->metaObject()->className()) : u"none"_s));
     count(u"key"_s);
+    keyOnLink(form, code, modifiers);
     key(form, code, text, modifiers);
     if (!field || QApplication::activePopupWidget() || !Form1)
         return;
@@ -1816,6 +1820,8 @@ void Walk::typeText(QWidget *form, const QString &text)
         // Space presses a button that has the focus.
         if (auto *button = qobject_cast<QPushButton *>(form->focusWidget()); button && c == u' ')
             clickable.insert(button);
+        if (c == u' ')
+            keyOnLink(form, Qt::Key_Space, Qt::NoModifier);
         typeCharacter(form, c);
     }
 }
@@ -1894,7 +1900,7 @@ void Walk::doubleClick(QWidget *widget, Qt::MouseButton button, QPoint local)
 // Link kinds: 0 left click, 1 double click, 2 right click, 3 middle click,
 // 4 left press inside and release outside, 5 right press inside and release
 // outside, 6 left press outside and release inside, 7 left press, then
-// release inside.
+// release inside, 8 a screen reader's press.
 void Walk::linkAction(QLabel *link, int kind)
 {
     const bool site = link == Form4->Label4;
@@ -1941,14 +1947,45 @@ void Walk::linkAction(QLabel *link, int kind)
         mouse(QTest::MouseMove, link, Qt::NoButton, inside);
         mouse(QTest::MouseRelease, link, Qt::LeftButton, inside);
         break;
-    default:
+    case 7:
         mouse(QTest::MousePress, link, Qt::LeftButton, inside);
         pressedColour();
         mouse(QTest::MouseRelease, link, Qt::LeftButton, inside);
         ++opens;
         colour = TForm4::vlink;
         break;
+    default:
+        if (QAccessibleInterface *reader = QAccessible::queryAccessibleInterface(link)) {
+            if (QAccessibleActionInterface *actions = reader->actionInterface()) {
+                actions->doAction(QAccessibleActionInterface::pressAction());
+                QCoreApplication::sendPostedEvents(link, QEvent::MetaCall);
+                ++opens;
+                colour = TForm4::vlink;
+                break;
+            }
+        }
+        problem(u"a link offers a screen reader no action"_s);
+        break;
     }
+}
+
+// Enter and Space on the link that has the focus open it as a click does;
+// a key goes nowhere while a box or a menu is up.
+void Walk::keyOnLink(QWidget *form, Qt::Key code, Qt::KeyboardModifiers modifiers)
+{
+    if (form != Form4 || QApplication::activePopupWidget() || QApplication::activeModalWidget())
+        return;
+    QWidget *focus = form->focusWidget();
+    if (focus != Form4->Label4 && focus != Form4->Label7)
+        return;
+    if ((modifiers & ~Qt::KeypadModifier) != Qt::NoModifier)
+        return;
+    if (code != Qt::Key_Space && code != Qt::Key_Return && code != Qt::Key_Enter)
+        return;
+    const bool site = focus == Form4->Label4;
+    ++(site ? expectedSiteOpens : expectedChannelOpens);
+    (site ? siteColour : channelColour) = TForm4::vlink;
+    count(u"link keys"_s);
 }
 
 void Walk::menuByMouse()

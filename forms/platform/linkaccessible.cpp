@@ -1,0 +1,46 @@
+#include "linkaccessible.h"
+
+#include "linklabel.h"
+
+namespace platform {
+
+LinkAccessible::LinkAccessible(LinkLabel *label) : QAccessibleWidget(label, QAccessible::Link) { }
+
+LinkLabel *LinkAccessible::label() const
+{
+    return static_cast<LinkLabel *>(widget());
+}
+
+QString LinkAccessible::text(QAccessible::Text t) const
+{
+    if (t == QAccessible::Name && widget()->accessibleName().isEmpty())
+        return label()->text();
+    return QAccessibleWidget::text(t);
+}
+
+QAccessible::State LinkAccessible::state() const
+{
+    QAccessible::State state = QAccessibleWidget::state();
+    state.linked = true;
+    return state;
+}
+
+// Pressing comes first: it is what a reader does by default.
+QStringList LinkAccessible::actionNames() const
+{
+    return QStringList{pressAction()} + QAccessibleWidget::actionNames();
+}
+
+void LinkAccessible::doAction(const QString &actionName)
+{
+    if (actionName == pressAction()) {
+        // Played after the reader's call has its answer, as a button's press
+        // is: a box the click puts up would hold the reader up till it closes.
+        if (widget()->isEnabled())
+            QMetaObject::invokeMethod(label(), &LinkLabel::click, Qt::QueuedConnection);
+        return;
+    }
+    QAccessibleWidget::doAction(actionName);
+}
+
+} // namespace platform

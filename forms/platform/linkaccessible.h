@@ -1,0 +1,25 @@
+#pragma once
+
+#include <QAccessibleWidget>
+
+namespace platform {
+
+class LinkLabel;
+
+// What a screen reader is told of a link label: a link named by the address
+// it shows, with an action that opens it as a click would.
+class LinkAccessible : public QAccessibleWidget
+{
+public:
+    explicit LinkAccessible(LinkLabel *label);
+
+    QString text(QAccessible::Text t) const override;
+    QAccessible::State state() const override;
+    QStringList actionNames() const override;
+    void doAction(const QString &actionName) override;
+
+private:
+    LinkLabel *label() const;
+};
+
+} // namespace platform
