@@ -13,6 +13,8 @@
 #include <QPushButton>
 #include <QWindow>
 
+#include <optional>
+
 using namespace Qt::StringLiterals;
 using support::activateAfterBox;
 using support::paste;
@@ -129,6 +131,8 @@ private slots:
     void keyFilter();
     void pasted_data();
     void pasted();
+    void shownHexDigitsPasted_data();
+    void shownHexDigitsPasted();
     void focusOnActivation_data();
     void focusOnActivation();
     void wholeQuiz_data();
@@ -404,9 +408,12 @@ void TestQuestionWindow::pasted_data()
 
     const int error = QMessageBox::Critical;
     QTest::newRow("leading zeros") << u"0050"_s << QString() << 0 << 50 << true;
-    QTest::newRow("dollar hex") << u"$32"_s << QString() << 0 << 50 << true;
-    QTest::newRow("0x hex") << u"0x32"_s << QString() << 0 << 50 << true;
-    QTest::newRow("X hex, lower digits") << u"X3a"_s << QString() << 0 << 58 << false;
+    QTest::newRow("dollar hex") << u"$32"_s << u"'$32' is not a valid integer value."_s << error
+                                << 0 << false;
+    QTest::newRow("0x hex") << u"0x32"_s << u"'0x32' is not a valid integer value."_s << error << 0
+                            << false;
+    QTest::newRow("X hex, lower digits")
+        << u"X3a"_s << u"'X3a' is not a valid integer value."_s << error << 0 << false;
     QTest::newRow("minus") << u"-7"_s << QString() << 0 << -7 << false;
     QTest::newRow("plus") << u"+50"_s << QString() << 0 << 50 << true;
     QTest::newRow("leading blank") << u" 50"_s << QString() << 0 << 50 << true;
@@ -457,6 +464,61 @@ void TestQuestionWindow::pasted()
         QCOMPARE(quiz::answer, value);
         QCOMPARE(quiz::ball, right ? 1 : 0);
     }
+}
+
+void TestQuestionWindow::shownHexDigitsPasted_data()
+{
+    QTest::addColumn<QString>("prefix");
+
+    for (const char *prefix : {"0x", "0X", "$", "x", "X"})
+        QTest::newRow(prefix) << QString::fromLatin1(prefix);
+}
+
+// The digits of a base-16 question, copied with a prefix in front, are not
+// the decimal answer: the conversion fails and the question stays open.
+void TestQuestionWindow::shownHexDigitsPasted()
+{
+    QFETCH(QString, prefix);
+
+    // A third of the questions are in base 16: a new start draws again.
+    std::optional<support::Forms> forms;
+    for (int start = 0; start < 100; ++start) {
+        forms.reset();
+        forms.emplace();
+        startQuiz();
+        if (QTest::currentTestFailed() || Form2->Label4->text() == u"(16)"_s)
+            break;
+    }
+    if (QTest::currentTestFailed())
+        return;
+    QCOMPARE(Form2->Label4->text(), u"(16)"_s);
+    const QString text = prefix + Form2->Label3->text();
+    const qint32 lastAnswer = quiz::answer;
+
+    paste(text);
+    QCOMPARE(Form2->Edit1->text(), text);
+    BoxWatch watch;
+    const support::Box seen = sendAnswer();
+
+    QVERIFY(seen.shown);
+    QCOMPARE(seen.text, u"'%1' is not a valid integer value."_s.arg(text));
+    QCOMPARE(int(seen.icon), int(QMessageBox::Critical));
+    QCOMPARE(seen.caption, title);
+    QCOMPARE(seen.buttons, QStringList{u"OK"_s});
+    QCOMPARE(watch.atBox, expected(Buttons::Ready, text));
+    QCOMPARE(controls(), expected(Buttons::Ready, text));
+    QCOMPARE(quiz::ball, 0);
+    QCOMPARE(quiz::answer, lastAnswer);
+    QCOMPARE(quiz::k, 1);
+
+    // Still open: the number written in decimal counts.
+    activateAfterBox(Form2);
+    QTRY_COMPARE(focused(), Form2->Edit1);
+    press(Qt::Key_End);
+    typeText(QString(text.size(), u'\b') + QString::number(shownAnswer()));
+    QVERIFY(!sendAnswer().shown);
+    QCOMPARE(controls(), expected(Buttons::Answered, QString::number(shownAnswer())));
+    QCOMPARE(quiz::ball, 1);
 }
 
 void TestQuestionWindow::focusOnActivation_data()

@@ -67,8 +67,9 @@ QString notAnInteger(const QString &text)
 }
 
 // The walk's own reading of an answer, worked out apart from the engine: at
-// most five code units, leading spaces, a sign, "$", "x", "X", "0x" or "0X"
-// before hexadecimal digits, decimal digits otherwise, nothing after them.
+// most five code units, leading spaces, a sign, decimal digits, nothing after
+// them. The answer is written in decimal: "$", "x", "X", "0x" or "0X" before
+// hexadecimal digits makes it unreadable like any other text.
 enum class Verdict { Empty, TooLong, NotANumber, Accepted };
 
 struct Judgement
@@ -91,24 +92,13 @@ Judgement judge(const QString &text)
         sign = rest.front() == u'-' ? -1 : 1;
         rest = rest.mid(1);
     }
-    int base = 10;
-    for (QStringView prefix : {u"0x", u"0X", u"$", u"x", u"X"}) {
-        if (rest.startsWith(prefix)) {
-            base = 16;
-            rest = rest.mid(prefix.size());
-            break;
-        }
-    }
     if (rest.isEmpty())
         return {Verdict::NotANumber};
     for (QChar c : rest) {
-        const char16_t u = c.unicode();
-        const bool decimal = u >= u'0' && u <= u'9';
-        const bool hex = (u >= u'a' && u <= u'f') || (u >= u'A' && u <= u'F');
-        if (!decimal && !(base == 16 && hex))
+        if (c < u'0' || c > u'9')
             return {Verdict::NotANumber};
     }
-    return {Verdict::Accepted, sign * rest.toString().toInt(nullptr, base)};
+    return {Verdict::Accepted, sign * rest.toString().toInt()};
 }
 
 // The result window's figures for a count of right answers, from the school
