@@ -133,6 +133,8 @@ private slots:
     void pasted();
     void shownHexDigitsPasted_data();
     void shownHexDigitsPasted();
+    void pasteKeepsOneLine_data();
+    void pasteKeepsOneLine();
     void focusOnActivation_data();
     void focusOnActivation();
     void wholeQuiz_data();
@@ -519,6 +521,57 @@ void TestQuestionWindow::shownHexDigitsPasted()
     QVERIFY(!sendAnswer().shown);
     QCOMPARE(controls(), expected(Buttons::Answered, QString::number(shownAnswer())));
     QCOMPARE(quiz::ball, 1);
+}
+
+void TestQuestionWindow::pasteKeepsOneLine_data()
+{
+    QTest::addColumn<QString>("typed"); // typed first; the paste goes in before it
+    QTest::addColumn<QString>("clipboard");
+    QTest::addColumn<QString>("kept");
+    QTest::addColumn<bool>("right"); // for a question that asks for 50
+
+    QTest::newRow("LF") << QString() << u"50\n1"_s << u"50"_s << true;
+    QTest::newRow("CRLF") << QString() << u"50\r\n1"_s << u"50"_s << true;
+    QTest::newRow("CR") << QString() << u"50\r1"_s << u"50"_s << true;
+    QTest::newRow("line separator") << QString() << u"50\u20281"_s << u"50"_s << true;
+    QTest::newRow("paragraph separator") << QString() << u"50\u20291"_s << u"50"_s << true;
+    QTest::newRow("digits on the next line") << QString() << u"5\n0"_s << u"5"_s << false;
+    QTest::newRow("break at the start") << QString() << u"\n50"_s << QString() << false;
+    QTest::newRow("break at the start, before typed digits")
+        << u"50"_s << u"\r\n7"_s << u"50"_s << true;
+    QTest::newRow("before typed digits") << u"0"_s << u"5\n9"_s << u"50"_s << true;
+    QTest::newRow("no break") << QString() << u"50"_s << u"50"_s << true;
+}
+
+// Shift+Insert puts in the clipboard's text up to its first line break.
+void TestQuestionWindow::pasteKeepsOneLine()
+{
+    QFETCH(QString, typed);
+    QFETCH(QString, clipboard);
+    QFETCH(QString, kept);
+    QFETCH(bool, right);
+
+    support::Forms forms;
+    startQuiz();
+    if (QTest::currentTestFailed())
+        return;
+    quiz::b = 50;
+    typeText(typed);
+    press(Qt::Key_Home);
+    paste(clipboard);
+
+    QCOMPARE(Form2->Edit1->text(), kept);
+    QCOMPARE(Form2->Edit1->displayText(), kept);
+    if (kept.isEmpty()) {
+        // Nothing went in, so nothing changed.
+        QCOMPARE(controls(), expected(Buttons::Fresh, QString()));
+        return;
+    }
+    QCOMPARE(controls(), expected(Buttons::Ready, kept));
+    QVERIFY(!sendAnswer().shown);
+    QCOMPARE(controls(), expected(Buttons::Answered, kept));
+    QCOMPARE(quiz::answer, kept.toInt());
+    QCOMPARE(quiz::ball, right ? 1 : 0);
 }
 
 void TestQuestionWindow::focusOnActivation_data()

@@ -1348,6 +1348,17 @@ void Walk::checkNow()
                     .arg(instancesOf<TForm3>())
                     .arg(instancesOf<TForm4>()));
 
+    // Whatever was pasted, a field holds one line.
+    const std::pair<QLineEdit *, QString> fields[] = {{Form1->Edit1, u"the name"_s},
+        {Form1->Edit2, u"the class"_s}, {Form2->Edit1, u"the answer"_s}};
+    for (const auto &[field, what] : fields) {
+        const QString text = field->text();
+        for (QChar lineBreak : {u'\n', u'\r', u'\u2028', u'\u2029'}) {
+            if (text.contains(lineBreak))
+                problem(u"%1 field holds a line break: %2"_s.arg(what, shortText(text)));
+        }
+    }
+
     // The engine's state is the last quiz's until this run starts one.
     if (state != Phase::Start) {
         if (quiz::ball < 0 || quiz::ball > 10 || quiz::ball > acceptedCount)
