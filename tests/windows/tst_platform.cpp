@@ -17,6 +17,7 @@
 #include <QEventLoop>
 #include <QFile>
 #include <QFontInfo>
+#include <QFontMetrics>
 #include <QInputMethodEvent>
 #include <QLabel>
 #include <QMimeData>
@@ -122,6 +123,8 @@ private slots:
 
     void fieldKeepsOneLine_data();
     void fieldKeepsOneLine();
+    void labelDrawsOneLine_data();
+    void labelDrawsOneLine();
 };
 
 void TestPlatform::titleFromFileName_data()
@@ -611,6 +614,46 @@ void TestPlatform::fieldKeepsOneLine()
     QCOMPARE(field->text(), kept);
     QCOMPARE(field->displayText(), kept);
     QCOMPARE(reader->text(QAccessible::Value), kept);
+}
+
+void TestPlatform::labelDrawsOneLine_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QString>("shown");
+
+    QTest::newRow("LF") << u"Анна\nПетрова"_s << u"Анна Петрова"_s;
+    QTest::newRow("CRLF") << u"Анна\r\nПетрова"_s << u"Анна  Петрова"_s;
+    QTest::newRow("CR") << u"Анна\rПетрова"_s << u"Анна Петрова"_s;
+    QTest::newRow("line separator") << u"Анна\u2028Петрова"_s << u"Анна Петрова"_s;
+    QTest::newRow("paragraph separator") << u"Анна\u2029Петрова"_s << u"Анна Петрова"_s;
+    QTest::newRow("break at the start") << u"\n5"_s << u" 5"_s;
+    QTest::newRow("a mark drawn below")
+        << u"Анна\n\n\n\n    ###\n    #\n    ###\n      #\n    ###"_s
+        << u"Анна        ###     #     ###       #     ###"_s;
+    QTest::newRow("no break") << u"Анна Петрова"_s << u"Анна Петрова"_s;
+}
+
+// Whatever its text holds, a label draws it on one line: a line break shows
+// as a blank.
+void TestPlatform::labelDrawsOneLine()
+{
+    QFETCH(QString, text);
+    QFETCH(QString, shown);
+
+    QWidget host;
+    QLabel *oneLine = platform::addLabel(&host, 0, 0, 19, u"Анна"_s);
+    QLabel *label = platform::addLabel(&host, 0, 40, 19, text);
+    const int lineHeight = oneLine->sizeHint().height();
+
+    QCOMPARE(label->sizeHint().height(), lineHeight);
+    QCOMPARE(label->height(), lineHeight);
+    QCOMPARE(label->text(), shown);
+    QVERIFY(label->width() >= QFontMetrics(label->font()).horizontalAdvance(shown.trimmed()));
+
+    platform::fitLabel(oneLine, text);
+    QCOMPARE(oneLine->sizeHint().height(), lineHeight);
+    QCOMPARE(oneLine->height(), lineHeight);
+    QCOMPARE(oneLine->text(), shown);
 }
 
 int main(int argc, char *argv[])
