@@ -18,9 +18,9 @@ int digitValue(QChar c, int base)
     return value < base ? value : -1;
 }
 
-} // namespace
+enum class Prefixes { Hexadecimal, None };
 
-std::optional<qint32> strToInt(QStringView text)
+std::optional<qint32> read(QStringView text, Prefixes prefixes)
 {
     qsizetype i = 0;
     const qsizetype size = text.size();
@@ -36,12 +36,14 @@ std::optional<qint32> strToInt(QStringView text)
     }
 
     int base = 10;
-    if (at(i) == u'$' || at(i) == u'x' || at(i) == u'X') {
-        base = 16;
-        ++i;
-    } else if (at(i) == u'0' && (at(i + 1) == u'x' || at(i + 1) == u'X')) {
-        base = 16;
-        i += 2;
+    if (prefixes == Prefixes::Hexadecimal) {
+        if (at(i) == u'$' || at(i) == u'x' || at(i) == u'X') {
+            base = 16;
+            ++i;
+        } else if (at(i) == u'0' && (at(i + 1) == u'x' || at(i + 1) == u'X')) {
+            base = 16;
+            i += 2;
+        }
     }
 
     if (i >= size)
@@ -62,6 +64,18 @@ std::optional<qint32> strToInt(QStringView text)
     if (!negative && magnitude == limit)
         return std::nullopt;
     return static_cast<qint32>(negative ? -magnitude : magnitude);
+}
+
+} // namespace
+
+std::optional<qint32> strToInt(QStringView text)
+{
+    return read(text, Prefixes::Hexadecimal);
+}
+
+std::optional<qint32> decimalToInt(QStringView text)
+{
+    return read(text, Prefixes::None);
 }
 
 QString notAnIntegerMessage(QStringView text)

@@ -92,7 +92,7 @@ Verdict check(QStringView text)
     if (text.size() > maxAnswerLength)
         return Verdict::TooLong;
     // Read before anything changes, so an unreadable text leaves the question open.
-    const auto value = strToInt(text);
+    const auto value = decimalToInt(text);
     if (!value)
         return Verdict::NotANumber;
     answer = *value;

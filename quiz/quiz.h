@@ -22,7 +22,7 @@ extern qint32 ball;   // questions answered correctly
 enum class Verdict {
     Empty,      // nothing typed
     TooLong,    // more than maxAnswerLength characters
-    NotANumber, // strToInt() cannot read it
+    NotANumber, // decimalToInt() cannot read it
     Accepted,
 };
 

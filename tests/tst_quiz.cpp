@@ -100,9 +100,18 @@ void TestQuiz::check_data()
     QTest::newRow("leading zeros") << 50 << u"0050"_s << V::Accepted << 1;
     QTest::newRow("five nines") << 264 << u"99999"_s << V::Accepted << 0;
     QTest::newRow("pasted negative") << 50 << u"-7"_s << V::Accepted << 0;
-    QTest::newRow("pasted dollar") << 50 << u"$32"_s << V::Accepted << 1;
-    QTest::newRow("pasted 0x") << 50 << u"0x32"_s << V::Accepted << 1;
+    QTest::newRow("pasted plus") << 50 << u"+50"_s << V::Accepted << 1;
     QTest::newRow("pasted leading space") << 50 << u" 50"_s << V::Accepted << 1;
+    // The question asks for decimal: the digits shown, in a hexadecimal form, are no answer.
+    QTest::newRow("pasted dollar") << 50 << u"$32"_s << V::NotANumber << 0;
+    QTest::newRow("pasted 0x") << 50 << u"0x32"_s << V::NotANumber << 0;
+    QTest::newRow("pasted 0X") << 50 << u"0X32"_s << V::NotANumber << 0;
+    QTest::newRow("pasted x") << 130 << u"x82"_s << V::NotANumber << 0;
+    QTest::newRow("pasted X") << 130 << u"X82"_s << V::NotANumber << 0;
+    QTest::newRow("pasted 0x, hex letter") << 183 << u"0xB7"_s << V::NotANumber << 0;
+    QTest::newRow("pasted dollar, decimal-looking") << 69 << u"$45"_s << V::NotANumber << 0;
+    QTest::newRow("pasted signed hex") << 50 << u"+$32"_s << V::NotANumber << 0;
+    QTest::newRow("pasted space, then x") << 50 << u" x32"_s << V::NotANumber << 0;
     QTest::newRow("empty") << 50 << QString() << V::Empty << 0;
     QTest::newRow("six digits") << 50 << u"000050"_s << V::TooLong << 0;
     QTest::newRow("long paste") << 50 << QString(100000, u'x') << V::TooLong << 0;

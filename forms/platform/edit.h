@@ -7,13 +7,14 @@ namespace platform {
 // A one-line field that reports what the classic edit control reports: a
 // click, and each character typed, before the field takes it. A key-press
 // handler discards the character by setting it to null. Pasted text is not
-// typed and passes unseen.
+// typed and passes unseen, but like any text put in it keeps only what comes
+// before its first line break.
 class Edit : public QLineEdit
 {
     Q_OBJECT
 
 public:
-    using QLineEdit::QLineEdit;
+    explicit Edit(QWidget *parent = nullptr);
 
 signals:
     void clicked();
@@ -22,6 +23,10 @@ signals:
 protected:
     void keyPressEvent(QKeyEvent *event) override;
     void mouseReleaseEvent(QMouseEvent *event) override;
+    void contextMenuEvent(QContextMenuEvent *event) override;
+
+private:
+    void pasteFirstLine();
 };
 
 } // namespace platform

@@ -1,12 +1,15 @@
 #include "look.h"
 
 #include "edit.h"
+#include "oneline.h"
 #include "settings.h"
 
 #include <QFontDatabase>
 #include <QLabel>
 #include <QPushButton>
 #include <QWidget>
+
+#include <algorithm>
 
 using namespace Qt::StringLiterals;
 
@@ -65,7 +68,11 @@ QLabel *addLabel(QWidget *parent, int left, int top, int pixelSize, const QStrin
 
 void fitLabel(QLabel *label, const QString &text)
 {
-    label->setText(text);
+    // A label draws one line: a line break in its text shows as a blank, so
+    // whatever a text holds it cannot reach the lines of other labels.
+    QString line = text;
+    std::replace_if(line.begin(), line.end(), isLineBreak, QChar(u' '));
+    label->setText(line);
     label->adjustSize();
 }
 

@@ -26,7 +26,8 @@ QFont tahoma(int pixelSize);
 void applyFormLook(QWidget *form);
 
 // A one-line plain-text label at a designed position that sizes itself to
-// its text; call fitLabel() again after changing the text.
+// its text; call fitLabel() again after changing the text. A line break in
+// the text is drawn as a blank.
 QLabel *addLabel(QWidget *parent, int left, int top, int pixelSize, const QString &text);
 void fitLabel(QLabel *label, const QString &text);
 

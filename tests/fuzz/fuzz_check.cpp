@@ -1,5 +1,5 @@
 // Fuzzing of quiz::check(): the verdict must follow the length rule and the
-// conversion, and only an accepted answer may touch the state.
+// conversion in decimal, and only an accepted answer may touch the state.
 
 #include "convert.h"
 #include "quiz.h"
@@ -10,6 +10,7 @@
 #include <cstdlib>
 #include <optional>
 #include <string>
+#include <string_view>
 
 namespace {
 
@@ -33,6 +34,20 @@ void require(bool condition, const char *what)
 {
     if (!condition)
         fail(what);
+}
+
+// The answer is asked for in decimal: after the blanks and the sign, "$", "x",
+// "X", "0x" or "0X" puts a text in hexadecimal form, which is not read.
+bool hexadecimalForm(std::u16string_view text)
+{
+    const auto start = text.find_first_not_of(u' ');
+    if (start == std::u16string_view::npos)
+        return false;
+    text.remove_prefix(start);
+    if (text.starts_with(u'+') || text.starts_with(u'-'))
+        text.remove_prefix(1);
+    return text.starts_with(u'$') || text.starts_with(u'x') || text.starts_with(u'X')
+        || text.starts_with(u"0x") || text.starts_with(u"0X");
 }
 
 } // namespace
@@ -68,7 +83,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
     } else if (units.size() > std::size_t(quiz::maxAnswerLength)) {
         want = quiz::Verdict::TooLong;
     } else {
-        value = quiz::strToInt(text);
+        // strToInt() has its own differential target; here it reads only
+        // what is written in decimal.
+        if (!hexadecimalForm(units))
+            value = quiz::strToInt(text);
         if (!value)
             want = quiz::Verdict::NotANumber;
     }

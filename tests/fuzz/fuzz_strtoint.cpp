@@ -1,5 +1,6 @@
-// Differential fuzzing of quiz::strToInt() against a reading built from
-// std::from_chars, with the range decided separately on a wider type.
+// Differential fuzzing of quiz::strToInt() and quiz::decimalToInt() against a
+// reading built from std::from_chars, with the range decided separately on a
+// wider type.
 
 #include "convert.h"
 #include "utf16.h"
@@ -14,7 +15,9 @@
 
 namespace {
 
-std::optional<qint32> expected(std::u16string_view text)
+enum class Prefixes { Hexadecimal, None };
+
+std::optional<qint32> expected(std::u16string_view text, Prefixes prefixes)
 {
     const auto start = text.find_first_not_of(u' ');
     if (start == std::u16string_view::npos)
@@ -27,11 +30,14 @@ std::optional<qint32> expected(std::u16string_view text)
         text.remove_prefix(1);
     }
 
+    // Without the prefixes, from_chars stops at a "$" or an "x" and the
+    // left-over check below refuses the text.
+    const bool prefixed = prefixes == Prefixes::Hexadecimal;
     int base = 10;
-    if (text.starts_with(u'$') || text.starts_with(u'x') || text.starts_with(u'X')) {
+    if (prefixed && (text.starts_with(u'$') || text.starts_with(u'x') || text.starts_with(u'X'))) {
         base = 16;
         text.remove_prefix(1);
-    } else if (text.starts_with(u"0x") || text.starts_with(u"0X")) {
+    } else if (prefixed && (text.starts_with(u"0x") || text.starts_with(u"0X"))) {
         base = 16;
         text.remove_prefix(2);
     }
@@ -62,9 +68,11 @@ std::optional<qint32> expected(std::u16string_view text)
     return static_cast<qint32>(value);
 }
 
-[[noreturn]] void mismatch(std::optional<qint32> got, std::optional<qint32> want)
+void compare(const char *what, std::optional<qint32> got, std::optional<qint32> want)
 {
-    std::fprintf(stderr, "strToInt mismatch: engine %s %ld, reference %s %ld\n",
+    if (got == want)
+        return;
+    std::fprintf(stderr, "%s mismatch: engine %s %ld, reference %s %ld\n", what,
         got ? "reads" : "refuses", long(got.value_or(0)), want ? "reads" : "refuses",
         long(want.value_or(0)));
     std::abort();
@@ -75,9 +83,8 @@ std::optional<qint32> expected(std::u16string_view text)
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size)
 {
     const std::u16string units = fuzz::utf16(data, size);
-    const auto got = quiz::strToInt(QStringView(units.data(), qsizetype(units.size())));
-    const auto want = expected(units);
-    if (got != want)
-        mismatch(got, want);
+    const QStringView text(units.data(), qsizetype(units.size()));
+    compare("strToInt", quiz::strToInt(text), expected(units, Prefixes::Hexadecimal));
+    compare("decimalToInt", quiz::decimalToInt(text), expected(units, Prefixes::None));
     return 0;
 }

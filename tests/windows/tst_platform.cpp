@@ -3,6 +3,7 @@
 #include "Unit3.h"
 #include "Unit4.h"
 #include "platform/application.h"
+#include "platform/edit.h"
 #include "platform/fixedsize.h"
 #include "platform/handler.h"
 #include "platform/look.h"
@@ -10,11 +11,16 @@
 #include "settings.h"
 #include "support.h"
 
+#include <QAccessible>
+#include <QAccessibleEditableTextInterface>
 #include <QApplication>
 #include <QEventLoop>
 #include <QFile>
 #include <QFontInfo>
+#include <QFontMetrics>
+#include <QInputMethodEvent>
 #include <QLabel>
+#include <QMimeData>
 #include <QPushButton>
 #include <QTimer>
 
@@ -23,6 +29,9 @@
 using namespace Qt::StringLiterals;
 
 enum class Resizing { Resize, WindowSystem, Maximise, FullScreen, MaximiseAndBack };
+
+// Ways other than the clipboard for a text to go into a field.
+enum class PutIn { SetText, Insert, InputMethod, Drop, ReaderSetText, ReaderInsert };
 
 namespace {
 
@@ -111,6 +120,11 @@ private slots:
     void tahomaAtPixelHeights();
     void everyFormHasIconAndCreditLine_data();
     void everyFormHasIconAndCreditLine();
+
+    void fieldKeepsOneLine_data();
+    void fieldKeepsOneLine();
+    void labelDrawsOneLine_data();
+    void labelDrawsOneLine();
 };
 
 void TestPlatform::titleFromFileName_data()
@@ -503,6 +517,143 @@ void TestPlatform::everyFormHasIconAndCreditLine()
     QVERIFY(lines.first()->mapTo(window, QPoint()).y() > outer.height() / 2);
     QCOMPARE(lines.first()->font().pixelSize(), 13);
     QCOMPARE(lines.first()->textFormat(), Qt::PlainText);
+}
+
+void TestPlatform::fieldKeepsOneLine_data()
+{
+    QTest::addColumn<PutIn>("route");
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QString>("kept"); // the field held "Ли", its cursor at the start
+
+    const QString before = u"Ли"_s;
+    const struct
+    {
+        const char *name;
+        QString lineBreak; // empty for none
+    } breaks[]
+        = {{"LF", u"\n"_s}, {"CRLF", u"\r\n"_s}, {"CR", u"\r"_s}, {"line separator", u"\u2028"_s},
+            {"paragraph separator", u"\u2029"_s}, {"no break", QString()}};
+    const struct
+    {
+        const char *name;
+        PutIn route;
+    } routes[] = {{"setText", PutIn::SetText}, {"insert", PutIn::Insert},
+        {"input method", PutIn::InputMethod}, {"drop", PutIn::Drop},
+        {"screen reader, set text", PutIn::ReaderSetText},
+        {"screen reader, insert", PutIn::ReaderInsert}};
+    for (const auto &r : routes) {
+        for (const auto &b : breaks) {
+            for (const QString &first : {u"Анна"_s, QString()}) {
+                const QString text
+                    = first + (b.lineBreak.isEmpty() ? u" "_s : b.lineBreak) + u"X"_s;
+                const QString line = b.lineBreak.isEmpty() ? text : first;
+                QString kept = line;
+                // A text put in at the cursor keeps what stood after it; the
+                // reader's insert sets the whole text anew.
+                if (r.route == PutIn::Insert || r.route == PutIn::InputMethod
+                    || r.route == PutIn::Drop)
+                    kept = line + before;
+                else if (r.route == PutIn::ReaderInsert && b.lineBreak.isEmpty())
+                    kept = text + before;
+                QTest::addRow("%s, %s%s", r.name, b.name, first.isEmpty() ? ", at the start" : "")
+                    << r.route << text << kept;
+            }
+        }
+    }
+}
+
+// A field holds one line whichever way a text goes in.
+void TestPlatform::fieldKeepsOneLine()
+{
+    QFETCH(PutIn, route);
+    QFETCH(QString, text);
+    QFETCH(QString, kept);
+
+    QWidget host;
+    platform::Edit *field = platform::addField(&host, QRect(10, 10, 200, 33), 21, u"Ли"_s);
+    host.resize(300, 100);
+    host.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&host));
+    field->setCursorPosition(0);
+    QAccessibleInterface *reader = QAccessible::queryAccessibleInterface(field);
+    QVERIFY(reader);
+
+    switch (route) {
+    case PutIn::SetText:
+        field->setText(text);
+        break;
+    case PutIn::Insert:
+        field->insert(text);
+        break;
+    case PutIn::InputMethod: {
+        QInputMethodEvent event;
+        event.setCommitString(text);
+        QApplication::sendEvent(field, &event);
+        break;
+    }
+    case PutIn::Drop: {
+        QMimeData data;
+        data.setText(text);
+        const QPoint at(1, field->height() / 2);
+        QDragEnterEvent enter(at, Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+        QApplication::sendEvent(field, &enter);
+        QVERIFY(enter.isAccepted());
+        QDropEvent drop(at, Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+        QApplication::sendEvent(field, &drop);
+        break;
+    }
+    case PutIn::ReaderSetText:
+        reader->setText(QAccessible::Value, text);
+        break;
+    case PutIn::ReaderInsert:
+        QVERIFY(reader->editableTextInterface());
+        reader->editableTextInterface()->insertText(0, text);
+        break;
+    }
+
+    QCOMPARE(field->text(), kept);
+    QCOMPARE(field->displayText(), kept);
+    QCOMPARE(reader->text(QAccessible::Value), kept);
+}
+
+void TestPlatform::labelDrawsOneLine_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QString>("shown");
+
+    QTest::newRow("LF") << u"Анна\nПетрова"_s << u"Анна Петрова"_s;
+    QTest::newRow("CRLF") << u"Анна\r\nПетрова"_s << u"Анна  Петрова"_s;
+    QTest::newRow("CR") << u"Анна\rПетрова"_s << u"Анна Петрова"_s;
+    QTest::newRow("line separator") << u"Анна\u2028Петрова"_s << u"Анна Петрова"_s;
+    QTest::newRow("paragraph separator") << u"Анна\u2029Петрова"_s << u"Анна Петрова"_s;
+    QTest::newRow("break at the start") << u"\n5"_s << u" 5"_s;
+    QTest::newRow("a mark drawn below")
+        << u"Анна\n\n\n\n    ###\n    #\n    ###\n      #\n    ###"_s
+        << u"Анна        ###     #     ###       #     ###"_s;
+    QTest::newRow("no break") << u"Анна Петрова"_s << u"Анна Петрова"_s;
+}
+
+// Whatever its text holds, a label draws it on one line: a line break shows
+// as a blank.
+void TestPlatform::labelDrawsOneLine()
+{
+    QFETCH(QString, text);
+    QFETCH(QString, shown);
+
+    QWidget host;
+    QLabel *oneLine = platform::addLabel(&host, 0, 0, 19, u"Анна"_s);
+    QLabel *label = platform::addLabel(&host, 0, 40, 19, text);
+    const int lineHeight = oneLine->sizeHint().height();
+
+    QCOMPARE(label->sizeHint().height(), lineHeight);
+    QCOMPARE(label->height(), lineHeight);
+    QCOMPARE(label->text(), shown);
+    QVERIFY(label->width() >= QFontMetrics(label->font()).horizontalAdvance(shown.trimmed()));
+
+    platform::fitLabel(oneLine, text);
+    QCOMPARE(oneLine->sizeHint().height(), lineHeight);
+    QCOMPARE(oneLine->height(), lineHeight);
+    QCOMPARE(oneLine->text(), shown);
 }
 
 int main(int argc, char *argv[])

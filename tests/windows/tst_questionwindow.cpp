@@ -13,6 +13,8 @@
 #include <QPushButton>
 #include <QWindow>
 
+#include <optional>
+
 using namespace Qt::StringLiterals;
 using support::activateAfterBox;
 using support::paste;
@@ -129,6 +131,10 @@ private slots:
     void keyFilter();
     void pasted_data();
     void pasted();
+    void shownHexDigitsPasted_data();
+    void shownHexDigitsPasted();
+    void pasteKeepsOneLine_data();
+    void pasteKeepsOneLine();
     void focusOnActivation_data();
     void focusOnActivation();
     void wholeQuiz_data();
@@ -404,9 +410,12 @@ void TestQuestionWindow::pasted_data()
 
     const int error = QMessageBox::Critical;
     QTest::newRow("leading zeros") << u"0050"_s << QString() << 0 << 50 << true;
-    QTest::newRow("dollar hex") << u"$32"_s << QString() << 0 << 50 << true;
-    QTest::newRow("0x hex") << u"0x32"_s << QString() << 0 << 50 << true;
-    QTest::newRow("X hex, lower digits") << u"X3a"_s << QString() << 0 << 58 << false;
+    QTest::newRow("dollar hex") << u"$32"_s << u"'$32' is not a valid integer value."_s << error
+                                << 0 << false;
+    QTest::newRow("0x hex") << u"0x32"_s << u"'0x32' is not a valid integer value."_s << error << 0
+                            << false;
+    QTest::newRow("X hex, lower digits")
+        << u"X3a"_s << u"'X3a' is not a valid integer value."_s << error << 0 << false;
     QTest::newRow("minus") << u"-7"_s << QString() << 0 << -7 << false;
     QTest::newRow("plus") << u"+50"_s << QString() << 0 << 50 << true;
     QTest::newRow("leading blank") << u" 50"_s << QString() << 0 << 50 << true;
@@ -457,6 +466,112 @@ void TestQuestionWindow::pasted()
         QCOMPARE(quiz::answer, value);
         QCOMPARE(quiz::ball, right ? 1 : 0);
     }
+}
+
+void TestQuestionWindow::shownHexDigitsPasted_data()
+{
+    QTest::addColumn<QString>("prefix");
+
+    for (const char *prefix : {"0x", "0X", "$", "x", "X"})
+        QTest::newRow(prefix) << QString::fromLatin1(prefix);
+}
+
+// The digits of a base-16 question, copied with a prefix in front, are not
+// the decimal answer: the conversion fails and the question stays open.
+void TestQuestionWindow::shownHexDigitsPasted()
+{
+    QFETCH(QString, prefix);
+
+    // A third of the questions are in base 16: a new start draws again.
+    std::optional<support::Forms> forms;
+    for (int start = 0; start < 100; ++start) {
+        forms.reset();
+        forms.emplace();
+        startQuiz();
+        if (QTest::currentTestFailed() || Form2->Label4->text() == u"(16)"_s)
+            break;
+    }
+    if (QTest::currentTestFailed())
+        return;
+    QCOMPARE(Form2->Label4->text(), u"(16)"_s);
+    const QString text = prefix + Form2->Label3->text();
+    const qint32 lastAnswer = quiz::answer;
+
+    paste(text);
+    QCOMPARE(Form2->Edit1->text(), text);
+    BoxWatch watch;
+    const support::Box seen = sendAnswer();
+
+    QVERIFY(seen.shown);
+    QCOMPARE(seen.text, u"'%1' is not a valid integer value."_s.arg(text));
+    QCOMPARE(int(seen.icon), int(QMessageBox::Critical));
+    QCOMPARE(seen.caption, title);
+    QCOMPARE(seen.buttons, QStringList{u"OK"_s});
+    QCOMPARE(watch.atBox, expected(Buttons::Ready, text));
+    QCOMPARE(controls(), expected(Buttons::Ready, text));
+    QCOMPARE(quiz::ball, 0);
+    QCOMPARE(quiz::answer, lastAnswer);
+    QCOMPARE(quiz::k, 1);
+
+    // Still open: the number written in decimal counts.
+    activateAfterBox(Form2);
+    QTRY_COMPARE(focused(), Form2->Edit1);
+    press(Qt::Key_End);
+    typeText(QString(text.size(), u'\b') + QString::number(shownAnswer()));
+    QVERIFY(!sendAnswer().shown);
+    QCOMPARE(controls(), expected(Buttons::Answered, QString::number(shownAnswer())));
+    QCOMPARE(quiz::ball, 1);
+}
+
+void TestQuestionWindow::pasteKeepsOneLine_data()
+{
+    QTest::addColumn<QString>("typed"); // typed first; the paste goes in before it
+    QTest::addColumn<QString>("clipboard");
+    QTest::addColumn<QString>("kept");
+    QTest::addColumn<bool>("right"); // for a question that asks for 50
+
+    QTest::newRow("LF") << QString() << u"50\n1"_s << u"50"_s << true;
+    QTest::newRow("CRLF") << QString() << u"50\r\n1"_s << u"50"_s << true;
+    QTest::newRow("CR") << QString() << u"50\r1"_s << u"50"_s << true;
+    QTest::newRow("line separator") << QString() << u"50\u20281"_s << u"50"_s << true;
+    QTest::newRow("paragraph separator") << QString() << u"50\u20291"_s << u"50"_s << true;
+    QTest::newRow("digits on the next line") << QString() << u"5\n0"_s << u"5"_s << false;
+    QTest::newRow("break at the start") << QString() << u"\n50"_s << QString() << false;
+    QTest::newRow("break at the start, before typed digits")
+        << u"50"_s << u"\r\n7"_s << u"50"_s << true;
+    QTest::newRow("before typed digits") << u"0"_s << u"5\n9"_s << u"50"_s << true;
+    QTest::newRow("no break") << QString() << u"50"_s << u"50"_s << true;
+}
+
+// Shift+Insert puts in the clipboard's text up to its first line break.
+void TestQuestionWindow::pasteKeepsOneLine()
+{
+    QFETCH(QString, typed);
+    QFETCH(QString, clipboard);
+    QFETCH(QString, kept);
+    QFETCH(bool, right);
+
+    support::Forms forms;
+    startQuiz();
+    if (QTest::currentTestFailed())
+        return;
+    quiz::b = 50;
+    typeText(typed);
+    press(Qt::Key_Home);
+    paste(clipboard);
+
+    QCOMPARE(Form2->Edit1->text(), kept);
+    QCOMPARE(Form2->Edit1->displayText(), kept);
+    if (kept.isEmpty()) {
+        // Nothing went in, so nothing changed.
+        QCOMPARE(controls(), expected(Buttons::Fresh, QString()));
+        return;
+    }
+    QCOMPARE(controls(), expected(Buttons::Ready, kept));
+    QVERIFY(!sendAnswer().shown);
+    QCOMPARE(controls(), expected(Buttons::Answered, kept));
+    QCOMPARE(quiz::answer, kept.toInt());
+    QCOMPARE(quiz::ball, right ? 1 : 0);
 }
 
 void TestQuestionWindow::focusOnActivation_data()

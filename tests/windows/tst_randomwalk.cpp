@@ -69,8 +69,9 @@ QString notAnInteger(const QString &text)
 }
 
 // The walk's own reading of an answer, worked out apart from the engine: at
-// most five code units, leading spaces, a sign, "$", "x", "X", "0x" or "0X"
-// before hexadecimal digits, decimal digits otherwise, nothing after them.
+// most five code units, leading spaces, a sign, decimal digits, nothing after
+// them. The answer is written in decimal: "$", "x", "X", "0x" or "0X" before
+// hexadecimal digits makes it unreadable like any other text.
 enum class Verdict { Empty, TooLong, NotANumber, Accepted };
 
 struct Judgement
@@ -93,24 +94,13 @@ Judgement judge(const QString &text)
         sign = rest.front() == u'-' ? -1 : 1;
         rest = rest.mid(1);
     }
-    int base = 10;
-    for (QStringView prefix : {u"0x", u"0X", u"$", u"x", u"X"}) {
-        if (rest.startsWith(prefix)) {
-            base = 16;
-            rest = rest.mid(prefix.size());
-            break;
-        }
-    }
     if (rest.isEmpty())
         return {Verdict::NotANumber};
     for (QChar c : rest) {
-        const char16_t u = c.unicode();
-        const bool decimal = u >= u'0' && u <= u'9';
-        const bool hex = (u >= u'a' && u <= u'f') || (u >= u'A' && u <= u'F');
-        if (!decimal && !(base == 16 && hex))
+        if (c < u'0' || c > u'9')
             return {Verdict::NotANumber};
     }
-    return {Verdict::Accepted, sign * rest.toString().toInt(nullptr, base)};
+    return {Verdict::Accepted, sign * rest.toString().toInt()};
 }
 
 // The result window's figures for a count of right answers, from the school
@@ -1360,6 +1350,17 @@ void Walk::checkNow()
                     .arg(instancesOf<TForm2>())
                     .arg(instancesOf<TForm3>())
                     .arg(instancesOf<TForm4>()));
+
+    // Whatever was pasted, a field holds one line.
+    const std::pair<QLineEdit *, QString> fields[] = {{Form1->Edit1, u"the name"_s},
+        {Form1->Edit2, u"the class"_s}, {Form2->Edit1, u"the answer"_s}};
+    for (const auto &[field, what] : fields) {
+        const QString text = field->text();
+        for (QChar lineBreak : {u'\n', u'\r', u'\u2028', u'\u2029'}) {
+            if (text.contains(lineBreak))
+                problem(u"%1 field holds a line break: %2"_s.arg(what, shortText(text)));
+        }
+    }
 
     // The engine's state is the last quiz's until this run starts one.
     if (state != Phase::Start) {

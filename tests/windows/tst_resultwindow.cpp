@@ -98,6 +98,8 @@ private slots:
     void figures();
     void nameAndClass_data();
     void nameAndClass();
+    void nameAndClassOnOneLine_data();
+    void nameAndClassOnOneLine();
     void closeRefused_data();
     void closeRefused();
     void closeEndsProgram_data();
@@ -175,6 +177,74 @@ void TestResultWindow::nameAndClass()
         QVERIFY2(label->sizeHint().width() >= needed && label->width() >= needed,
             qPrintable(u"%1 px for '%2'"_s.arg(label->sizeHint().width()).arg(typed)));
     }
+}
+
+void TestResultWindow::nameAndClassOnOneLine_data()
+{
+    QTest::addColumn<bool>("pasted"); // else set past the field's own rule
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QString>("group");
+    QTest::addColumn<QString>("shownName");
+    QTest::addColumn<QString>("shownGroup");
+
+    // A "5" of hashes on the lines below the name, drawn over the mark.
+    const QString indent(46, u' ');
+    const QString forged = u"Анна\n\n\n\n\n\n"_s + indent + u"###\n"_s + indent + u"#\n"_s + indent
+        + u"###\n"_s + indent + u"  #\n"_s + indent + u"###"_s;
+    const QString forgedLine = u"Анна      "_s + indent + u"### "_s + indent + u"# "_s + indent
+        + u"### "_s + indent + u"  # "_s + indent + u"###"_s;
+    QTest::newRow("pasted, LF") << true << forged << u"8А\n"_s << u"Анна"_s << u"8А"_s;
+    QTest::newRow("pasted, CRLF") << true << u"Анна\r\nПетрова"_s << u"8А\r\nБ"_s << u"Анна"_s
+                                  << u"8А"_s;
+    QTest::newRow("pasted, separators")
+        << true << u"Анна\u2028Петрова"_s << u"8А\u2029Б"_s << u"Анна"_s << u"8А"_s;
+    QTest::newRow("past the field, LF") << false << forged << u"8А\nБ"_s << forgedLine << u"8А Б"_s;
+    QTest::newRow("past the field, CR and separators")
+        << false << u"Анна\rПетрова\u2028"_s << u"\u20298А"_s << u"Анна Петрова "_s << u" 8А"_s;
+}
+
+// The name and the class take one line each, whatever the fields hold.
+void TestResultWindow::nameAndClassOnOneLine()
+{
+    QFETCH(bool, pasted);
+    QFETCH(QString, name);
+    QFETCH(QString, group);
+    QFETCH(QString, shownName);
+    QFETCH(QString, shownGroup);
+
+    support::Forms forms;
+    QVERIFY(QTest::qWaitForWindowActive(Form1));
+    const std::pair<QLineEdit *, QString> entries[] = {{Form1->Edit1, name}, {Form1->Edit2, group}};
+    for (const auto &[field, text] : entries) {
+        if (pasted) {
+            support::click(field);
+            QTRY_COMPARE(focused(), field);
+            support::press(Qt::Key_End);
+            support::paste(text);
+        } else {
+            // However such a text might still come in, the result holds it to one line.
+            field->setValidator(nullptr);
+            field->setText(text);
+            QCOMPARE(field->text(), text);
+        }
+    }
+    support::click(Form1->Button1);
+    QVERIFY(QTest::qWaitForWindowActive(Form2));
+    answerAndFinish(QString());
+    if (QTest::currentTestFailed())
+        return;
+
+    // The heading above them is one line in the same font.
+    const int lineHeight = Form3->Label1->sizeHint().height();
+    const std::pair<QLabel *, QString> shown[]
+        = {{Form3->Label2, shownName}, {Form3->Label3, shownGroup}};
+    for (const auto &[label, text] : shown) {
+        QCOMPARE(label->sizeHint().height(), lineHeight);
+        QCOMPARE(label->height(), lineHeight);
+        QCOMPARE(label->wordWrap(), false);
+        QCOMPARE(label->text(), text);
+    }
+    QCOMPARE(Form3->Label15->text(), u"2"_s);
 }
 
 void TestResultWindow::closeRefused_data()

@@ -28,6 +28,8 @@ enum class Entry {
 
 enum class Closing { Menu, Close, WindowSystem };
 
+enum class PasteBy { CtrlV, ShiftInsert, Menu };
+
 namespace {
 
 const QString nameHint = u"Имя и фамилия"_s;
@@ -126,6 +128,8 @@ private slots:
     void typing_data();
     void typing();
     void pastingBypassesTheFilter();
+    void pasteKeepsOneLine_data();
+    void pasteKeepsOneLine();
 
     void clickIntoField_data();
     void clickIntoField();
@@ -270,6 +274,91 @@ void TestStartWindow::pastingBypassesTheFilter()
     if (QTest::currentTestFailed())
         return;
     QCOMPARE(Form1->Edit1->text(), u"7 Бк7 Б"_s);
+}
+
+void TestStartWindow::pasteKeepsOneLine_data()
+{
+    QTest::addColumn<QString>("field");
+    QTest::addColumn<PasteBy>("route");
+    QTest::addColumn<QString>("typed"); // typed first; the paste goes in before it
+    QTest::addColumn<QString>("clipboard");
+    QTest::addColumn<QString>("kept");
+
+    const struct
+    {
+        const char *name;
+        QString typed, clipboard, kept;
+    } texts[] = {
+        {"LF", {}, u"Анна\nПетрова"_s, u"Анна"_s},
+        {"CRLF", {}, u"Анна\r\nПетрова"_s, u"Анна"_s},
+        {"CR", {}, u"Анна\rПетрова"_s, u"Анна"_s},
+        {"line separator", {}, u"Анна\u2028Петрова"_s, u"Анна"_s},
+        {"paragraph separator", {}, u"Анна\u2029Петрова"_s, u"Анна"_s},
+        {"break at the start", {}, u"\nАнна"_s, QString()},
+        {"no break", {}, u"Анна Петрова, 8А"_s, u"Анна Петрова, 8А"_s},
+        {"a mark drawn below", {}, u"Анна\n\n\n\n\n\n\n       ██\n       ██"_s, u"Анна"_s},
+        {"before typed text", u"Петрова"_s, u"Анна \n5"_s, u"Анна Петрова"_s},
+        {"break at the start, before typed text", u"Петрова"_s, u"\r\nАнна"_s, u"Петрова"_s},
+    };
+    const struct
+    {
+        const char *name;
+        PasteBy route;
+    } routes[] = {{"Ctrl+V", PasteBy::CtrlV}, {"Shift+Insert", PasteBy::ShiftInsert},
+        {"menu", PasteBy::Menu}};
+    for (const char *field : {"Edit1", "Edit2"}) {
+        for (const auto &r : routes) {
+            for (const auto &t : texts)
+                QTest::addRow("%s, %s, %s", field, r.name, t.name)
+                    << QString::fromLatin1(field) << r.route << t.typed << t.clipboard << t.kept;
+        }
+    }
+}
+
+// A one-line field takes a pasted text up to its first line break.
+void TestStartWindow::pasteKeepsOneLine()
+{
+    QFETCH(QString, field);
+    QFETCH(PasteBy, route);
+    QFETCH(QString, typed);
+    QFETCH(QString, clipboard);
+    QFETCH(QString, kept);
+
+    support::Forms forms;
+    auto *edit = qobject_cast<QLineEdit *>(control(field));
+    QVERIFY(edit);
+    support::click(edit);
+    QTRY_COMPARE(QApplication::focusWidget(), edit);
+    typeText(edit, typed);
+    QCOMPARE(edit->text(), typed);
+    support::press(Qt::Key_Home);
+    QGuiApplication::clipboard()->setText(clipboard);
+
+    switch (route) {
+    case PasteBy::CtrlV:
+        support::press(Qt::Key_V, QString(QChar(0x16)), Qt::ControlModifier);
+        break;
+    case PasteBy::ShiftInsert:
+        support::press(Qt::Key_Insert, QString(), Qt::ShiftModifier);
+        break;
+    case PasteBy::Menu:
+        pasteByMenu(edit);
+        break;
+    }
+    if (QTest::currentTestFailed())
+        return;
+
+    QCOMPARE(edit->text(), kept);
+    QCOMPARE(edit->displayText(), kept);
+    // The cursor stands after what was pasted, before what was typed.
+    QCOMPARE(edit->cursorPosition(), kept.size() - typed.size());
+    QCOMPARE(QGuiApplication::clipboard()->text(), clipboard);
+    // Undo takes back the paste alone, where it put anything in.
+    if (kept != typed) {
+        QTest::sendKeyEvent(
+            QTest::Click, edit, Qt::Key_Z, QString(QChar(0x1a)), Qt::ControlModifier);
+        QCOMPARE(edit->text(), typed);
+    }
 }
 
 void TestStartWindow::clickIntoField_data()
