@@ -1,5 +1,6 @@
 #include "application.h"
 
+#include "clickguard.h"
 #include "handler.h"
 
 #include <QAccessibleWidget>
@@ -24,7 +25,8 @@ QAccessibleInterface *formAccessible(const QString &className, QObject *object)
 
 } // namespace
 
-Application::Application(int &argc, char **argv) : QApplication(argc, argv)
+Application::Application(int &argc, char **argv)
+    : QApplication(argc, argv), clickGuard(new ClickGuard(this))
 {
     // The main form alone ends the program, whatever else is still open.
     setQuitOnLastWindowClosed(false);
@@ -70,6 +72,7 @@ bool Application::notify(QObject *receiver, QEvent *event)
 void Application::addForm(QWidget *form)
 {
     forms.append(form);
+    clickGuard->watch(form);
     if (!mainForm) {
         mainForm = form;
         // Closing the main form ends the program, visible or hidden, once the
