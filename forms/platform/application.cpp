@@ -1,5 +1,6 @@
 #include "application.h"
 
+#include "clickguard.h"
 #include "handler.h"
 #include "linkaccessible.h"
 #include "linklabel.h"
@@ -31,7 +32,8 @@ QAccessibleInterface *accessibleFor(const QString &className, QObject *object)
 
 } // namespace
 
-Application::Application(int &argc, char **argv) : QApplication(argc, argv)
+Application::Application(int &argc, char **argv)
+    : QApplication(argc, argv), clickGuard(new ClickGuard(this))
 {
     // The main form alone ends the program, whatever else is still open.
     setQuitOnLastWindowClosed(false);
@@ -77,6 +79,7 @@ bool Application::notify(QObject *receiver, QEvent *event)
 void Application::addForm(QWidget *form)
 {
     forms.append(form);
+    clickGuard->watch(form);
     if (!mainForm) {
         mainForm = form;
         // Closing the main form ends the program, visible or hidden, once the

@@ -9,9 +9,12 @@ class QSessionManager;
 
 namespace platform {
 
+class ClickGuard;
+
 // The application object: it creates the forms, takes its title from the
 // program file's name, reports any failure that leaves a handler in the
-// default error box, and lets the forms refuse a session's log-off.
+// default error box, lets the forms refuse a session's log-off, and keeps
+// the clicks meant for a window that went from the form shown in its place.
 class Application : public QApplication
 {
     Q_OBJECT
@@ -47,6 +50,7 @@ private:
 
     QWidget *mainForm = nullptr;
     QList<QPointer<QWidget>> forms;
+    ClickGuard *clickGuard;
 };
 
 } // namespace platform

@@ -13,11 +13,16 @@ namespace platform {
 bool runHandler(const std::function<void()> &handler);
 
 // A slot that runs a form's handler that way, with the signal's arguments.
+// A form that is not shown takes no input: its controls can still be reached
+// (the accessibility layer presses buttons of hidden windows), but their
+// handlers do not run.
 template <typename Form, typename... Args>
 auto handler(Form *form, void (Form::*method)(Args...))
 {
-    return [form, method](
-               Args... args) { runHandler([&] { (form->*method)(std::forward<Args>(args)...); }); };
+    return [form, method](Args... args) {
+        if (form->isVisible())
+            runHandler([&] { (form->*method)(std::forward<Args>(args)...); });
+    };
 }
 
 } // namespace platform
