@@ -16,9 +16,6 @@ TForm4 *Form4 = nullptr;
 
 namespace {
 
-const QString siteUrl = QString::fromUtf8(settings::siteUrl);
-const QString channelUrl = QString::fromUtf8(settings::channelUrl);
-
 // An address as the window shows it: no scheme, no final "/".
 QString shownAddress(const QString &url)
 {
@@ -65,11 +62,11 @@ TForm4::TForm4(QWidget *parent) : QWidget(parent, platform::formFlags(parent))
     };
     Label1 = label(112, 32, u"Электронный образовательный ресурс"_s);
     Label2 = label(24, 80, u"Самостоятельная работа: системы счисления, версия 2.0"_s);
-    Label3 = label(112, 136, u"Автор: "_s + QString::fromUtf8(settings::author));
-    Label4 = addLink(this, 216, 184, siteUrl);
+    Label3 = label(112, 136, u"Автор: "_s + settings::author());
+    Label4 = addLink(this, 216, 184, settings::siteUrl());
     Label5 = label(112, 184, u"Сайт: "_s);
     Label6 = label(112, 232, u"Телеграм-канал: "_s);
-    Label7 = addLink(this, 288, 232, channelUrl);
+    Label7 = addLink(this, 288, 232, settings::channelUrl());
     Label8 = platform::addCreditLine(this, 8, 275);
 
     Label5->setBuddy(Label4);
@@ -102,7 +99,7 @@ void TForm4::FormCreate()
 
 void TForm4::Label4Click()
 {
-    linkClick(siteUrl, siteFailed);
+    linkClick(settings::siteUrl(), siteFailed);
 }
 
 void TForm4::Label4MouseDown()
@@ -117,7 +114,7 @@ void TForm4::Label4MouseUp()
 
 void TForm4::Label7Click()
 {
-    linkClick(channelUrl, channelFailed);
+    linkClick(settings::channelUrl(), channelFailed);
 }
 
 void TForm4::Label7MouseDown()

@@ -98,7 +98,7 @@ QPushButton *addButton(QWidget *parent, const QRect &geometry, int pixelSize, co
 
 QLabel *addCreditLine(QWidget *parent, int left, int top)
 {
-    return addLabel(parent, left, top, 13, QString::fromUtf8(settings::creditLine));
+    return addLabel(parent, left, top, 13, settings::creditLine());
 }
 
 void showForm(QWidget *form)

@@ -34,8 +34,8 @@ enum class Before { Fresh, Opened };
 
 namespace {
 
-const QString siteUrl = QString::fromUtf8(settings::siteUrl);
-const QString channelUrl = QString::fromUtf8(settings::channelUrl);
+const QString siteUrl = settings::siteUrl();
+const QString channelUrl = settings::channelUrl();
 
 // Stands in for the browser: records what would be opened, and the colour
 // of the watched link at that moment.
@@ -338,14 +338,13 @@ void TestAboutWindow::texts_data()
                             << false;
     QTest::newRow("Label2") << 2 << u"Самостоятельная работа: системы счисления, версия 2.0"_s << 19
                             << QPoint(24, 80) << false;
-    QTest::newRow("Label3") << 3 << u"Автор: "_s + QString::fromUtf8(settings::author) << 19
-                            << QPoint(112, 136) << false;
+    QTest::newRow("Label3") << 3 << u"Автор: "_s + settings::author() << 19 << QPoint(112, 136)
+                            << false;
     QTest::newRow("Label4") << 4 << shownSite << 19 << QPoint(216, 184) << true;
     QTest::newRow("Label5") << 5 << u"Сайт: "_s << 19 << QPoint(112, 184) << false;
     QTest::newRow("Label6") << 6 << u"Телеграм-канал: "_s << 19 << QPoint(112, 232) << false;
     QTest::newRow("Label7") << 7 << shownChannel << 19 << QPoint(288, 232) << true;
-    QTest::newRow("Label8") << 8 << QString::fromUtf8(settings::creditLine) << 13 << QPoint(8, 275)
-                            << false;
+    QTest::newRow("Label8") << 8 << settings::creditLine() << 13 << QPoint(8, 275) << false;
 }
 
 void TestAboutWindow::texts()

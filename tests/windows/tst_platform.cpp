@@ -505,7 +505,7 @@ void TestPlatform::everyFormHasIconAndCreditLine()
     QVERIFY(!window->windowHandle()->icon().isNull());
     QVERIFY(!window->windowIcon().pixmap(32).isNull());
 
-    const QString credit = QString::fromUtf8(settings::creditLine);
+    const QString credit = settings::creditLine();
     QVERIFY(!credit.isEmpty());
     QList<QLabel *> lines;
     for (QLabel *label : window->findChildren<QLabel *>()) {

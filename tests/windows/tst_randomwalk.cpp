@@ -1314,8 +1314,8 @@ void Walk::checkNow()
         problem(u"a warning: "_s + message);
     log.unexpected.clear();
 
-    const QUrl site(QString::fromUtf8(settings::siteUrl));
-    const QUrl channel(QString::fromUtf8(settings::channelUrl));
+    const QUrl site(settings::siteUrl());
+    const QUrl channel(settings::channelUrl());
     int siteOpens = 0;
     int channelOpens = 0;
     for (const QUrl &url : std::as_const(opened)) {

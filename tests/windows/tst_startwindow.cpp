@@ -491,7 +491,7 @@ void TestStartWindow::controls_data()
     QTest::addColumn<int>("pixels");
     QTest::addColumn<QPoint>("position");
 
-    const QString credit = QString::fromUtf8(settings::creditLine);
+    const QString credit = settings::creditLine();
     QTest::newRow("Label1") << u"Label1"_s << u"СИСТЕМЫ СЧИСЛЕНИЯ"_s << 32 << QPoint(176, 40);
     QTest::newRow("Label2") << u"Label2"_s << u"Как вас зовут? "_s << 21 << QPoint(96, 144);
     QTest::newRow("Label3") << u"Label3"_s << u"Из какого вы класса?"_s << 21 << QPoint(96, 200);
