@@ -7,6 +7,7 @@
 #include "platform/handler.h"
 #include "platform/look.h"
 #include "platform/messagebox.h"
+#include "settings.h"
 
 #include <QLabel>
 #include <QMenuBar>
@@ -25,10 +26,9 @@ const QString classHint = u"Введите класс"_s;
 
 } // namespace
 
-TForm1::TForm1(QWidget *parent) : QWidget(parent, platform::formFlags(parent))
+TForm1::TForm1(QWidget *parent) : platform::Form(parent)
 {
     setWindowTitle(u"Самостоятельная работа: Системы счисления"_s);
-    platform::applyFormLook(this);
 
     MainMenu1 = new QMenuBar(this);
     N1 = MainMenu1->addMenu(u"Программа"_s);
@@ -45,7 +45,7 @@ TForm1::TForm1(QWidget *parent) : QWidget(parent, platform::formFlags(parent))
     Label1 = platform::addLabel(client, 176, 40, 32, u"СИСТЕМЫ СЧИСЛЕНИЯ"_s);
     Label2 = platform::addLabel(client, 96, 144, 21, u"Как вас зовут? "_s);
     Label3 = platform::addLabel(client, 96, 200, 21, u"Из какого вы класса?"_s);
-    Label4 = platform::addCreditLine(client, 8, 331);
+    Label4 = platform::addCreditLine(client, 8, 331, settings::creditLine());
 
     Edit1 = platform::addField(client, QRect(344, 141, 225, 33), 21, nameHint);
     Edit2 = platform::addField(client, QRect(344, 197, 225, 33), 21, classHint);

@@ -1,8 +1,7 @@
 #pragma once
 
 #include "platform/edit.h"
-
-#include <QWidget>
+#include "platform/form.h"
 
 class QAction;
 class QLabel;
@@ -11,7 +10,7 @@ class QMenuBar;
 class QPushButton;
 
 // The start window and main window: takes the student's name and class.
-class TForm1 : public QWidget
+class TForm1 : public platform::Form
 {
     Q_OBJECT
 

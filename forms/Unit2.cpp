@@ -9,8 +9,9 @@
 #include "platform/look.h"
 #include "platform/messagebox.h"
 #include "quiz.h"
+#include "settings.h"
 
-#include <QCloseEvent>
+#include <QEvent>
 #include <QLabel>
 #include <QPushButton>
 
@@ -26,10 +27,9 @@ const QString finishQuestion = u"Вы уверены, что хотите зав
 
 } // namespace
 
-TForm2::TForm2(QWidget *parent) : QWidget(parent, platform::formFlags(parent))
+TForm2::TForm2(QWidget *parent) : platform::Form(parent)
 {
     setWindowTitle(u"Самостоятельная работа: Системы счисления"_s);
-    platform::applyFormLook(this);
 
     Label1 = platform::addLabel(
         this, 32, 32, 21, u"Переведите число в десятичную систему счисления "_s);
@@ -41,7 +41,7 @@ TForm2::TForm2(QWidget *parent) : QWidget(parent, platform::formFlags(parent))
     Label6 = platform::addLabel(this, 32, 336, 16, u"Вы отвечаете на "_s);
     Label7 = platform::addLabel(this, 187, 336, 16, QString());
     Label8 = platform::addLabel(this, 234, 336, 16, u"вопрос из 10"_s);
-    Label9 = platform::addCreditLine(this, 8, 374);
+    Label9 = platform::addCreditLine(this, 8, 374, settings::creditLine());
 
     Edit1 = platform::addField(this, QRect(344, 197, 153, 33), 21, QString());
     Button1 = platform::addButton(this, QRect(32, 280, 137, 33), 19, answerCaption);
@@ -75,22 +75,7 @@ bool TForm2::event(QEvent *event)
     // Every activation puts the student back in the answer field.
     if (event->type() == QEvent::WindowActivate)
         Edit1->setFocus(Qt::ActiveWindowFocusReason);
-    return QWidget::event(event);
-}
-
-void TForm2::showEvent(QShowEvent *event)
-{
-    QWidget::showEvent(event);
-    if (!event->spontaneous())
-        platform::runHandler([this] { FormShow(); });
-}
-
-void TForm2::closeEvent(QCloseEvent *event)
-{
-    // A close question that fails keeps the window open.
-    bool canClose = true;
-    const bool asked = platform::runHandler([&] { FormCloseQuery(canClose); });
-    event->setAccepted(asked && canClose);
+    return platform::Form::event(event);
 }
 
 // Showing the window starts the quiz.

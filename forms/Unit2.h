@@ -1,14 +1,13 @@
 #pragma once
 
 #include "platform/edit.h"
-
-#include <QWidget>
+#include "platform/form.h"
 
 class QLabel;
 class QPushButton;
 
 // The question window, where the quiz runs: one number, one answer field.
-class TForm2 : public QWidget
+class TForm2 : public platform::Form
 {
     Q_OBJECT
 
@@ -30,8 +29,8 @@ public:
     QPushButton *Button3;
 
     void FormCreate();
-    void FormShow();
-    void FormCloseQuery(bool &canClose);
+    void FormShow() override;
+    void FormCloseQuery(bool &canClose) override;
     void Edit1Click();
     void Edit1Change();
     void Edit1KeyPress(QChar &key);
@@ -41,8 +40,6 @@ public:
 
 protected:
     bool event(QEvent *event) override;
-    void showEvent(QShowEvent *event) override;
-    void closeEvent(QCloseEvent *event) override;
 
 private:
     void showQuestion();

@@ -3,24 +3,21 @@
 #include "Unit1.h"
 #include "Unit2.h"
 #include "platform/fixedsize.h"
-#include "platform/handler.h"
 #include "platform/look.h"
 #include "platform/messagebox.h"
 #include "quiz.h"
 #include "result.h"
+#include "settings.h"
 
-#include "platform/edit.h"
-#include <QCloseEvent>
 #include <QLabel>
 
 using namespace Qt::StringLiterals;
 
 TForm3 *Form3 = nullptr;
 
-TForm3::TForm3(QWidget *parent) : QWidget(parent, platform::formFlags(parent))
+TForm3::TForm3(QWidget *parent) : platform::Form(parent)
 {
     setWindowTitle(u"Результат работы"_s);
-    platform::applyFormLook(this);
 
     const auto label = [this](int left, int top, const QString &text) {
         return platform::addLabel(this, left, top, 19, text);
@@ -38,7 +35,7 @@ TForm3::TForm3(QWidget *parent) : QWidget(parent, platform::formFlags(parent))
     Label12 = label(424, 256, QString());
     Label13 = label(424, 296, QString());
     Label15 = label(424, 333, QString());
-    Label8 = platform::addCreditLine(this, 8, 402);
+    Label8 = platform::addCreditLine(this, 8, 402, settings::creditLine());
 
     // A reader hears each figure with its caption,
     Label4->setBuddy(Label10);
@@ -58,21 +55,6 @@ TForm3::TForm3(QWidget *parent) : QWidget(parent, platform::formFlags(parent))
 void TForm3::FormCreate()
 {
     platform::fixOuterSize(this, 700, 470);
-}
-
-void TForm3::showEvent(QShowEvent *event)
-{
-    QWidget::showEvent(event);
-    if (!event->spontaneous())
-        platform::runHandler([this] { FormShow(); });
-}
-
-void TForm3::closeEvent(QCloseEvent *event)
-{
-    // A close question that fails keeps the window open.
-    bool canClose = true;
-    const bool asked = platform::runHandler([&] { FormCloseQuery(canClose); });
-    event->setAccepted(asked && canClose);
 }
 
 void TForm3::FormShow()

@@ -1,11 +1,11 @@
 #pragma once
 
-#include <QWidget>
+#include "platform/form.h"
 
 class QLabel;
 
 // The result window: the student's name and class, the counts and the mark.
-class TForm3 : public QWidget
+class TForm3 : public platform::Form
 {
     Q_OBJECT
 
@@ -28,12 +28,8 @@ public:
     QLabel *Label8;
 
     void FormCreate();
-    void FormShow();
-    void FormCloseQuery(bool &canClose);
-
-protected:
-    void showEvent(QShowEvent *event) override;
-    void closeEvent(QCloseEvent *event) override;
+    void FormShow() override;
+    void FormCloseQuery(bool &canClose) override;
 };
 
 extern TForm3 *Form3;

@@ -52,10 +52,9 @@ QRgb fontColour(const QLabel *label)
 
 } // namespace
 
-TForm4::TForm4(QWidget *parent) : QWidget(parent, platform::formFlags(parent))
+TForm4::TForm4(QWidget *parent) : platform::Form(parent)
 {
     setWindowTitle(u"О программе"_s);
-    platform::applyFormLook(this);
 
     const auto label = [this](int left, int top, const QString &text) {
         return platform::addLabel(this, left, top, 19, text);
@@ -67,7 +66,7 @@ TForm4::TForm4(QWidget *parent) : QWidget(parent, platform::formFlags(parent))
     Label5 = label(112, 184, u"Сайт: "_s);
     Label6 = label(112, 232, u"Телеграм-канал: "_s);
     Label7 = addLink(this, 288, 232, settings::channelUrl());
-    Label8 = platform::addCreditLine(this, 8, 275);
+    Label8 = platform::addCreditLine(this, 8, 275, settings::creditLine());
 
     Label5->setBuddy(Label4);
     Label6->setBuddy(Label7);

@@ -1,7 +1,8 @@
 #pragma once
 
+#include "platform/form.h"
+
 #include <QColor>
-#include <QWidget>
 
 class QLabel;
 
@@ -10,7 +11,7 @@ class LinkLabel;
 }
 
 // The About window: the resource, its author and two links.
-class TForm4 : public QWidget
+class TForm4 : public platform::Form
 {
     Q_OBJECT
 

@@ -1,6 +1,7 @@
 #include "application.h"
 
 #include "clickguard.h"
+#include "form.h"
 #include "handler.h"
 #include "linkaccessible.h"
 #include "linklabel.h"
@@ -20,11 +21,10 @@ namespace {
 // a label to Qt, and a reader must hear a link it can press.
 QAccessibleInterface *accessibleFor(const QString &className, QObject *object)
 {
-    static const QStringList forms{u"TForm1"_s, u"TForm2"_s, u"TForm3"_s, u"TForm4"_s};
     if (!object || !object->isWidgetType())
         return nullptr;
-    if (forms.contains(className))
-        return new QAccessibleWidget(static_cast<QWidget *>(object), QAccessible::Window);
+    if (auto *form = qobject_cast<Form *>(object))
+        return new QAccessibleWidget(form, QAccessible::Window);
     if (className == u"platform::LinkLabel"_s)
         return new LinkAccessible(static_cast<LinkLabel *>(object));
     return nullptr;
@@ -76,7 +76,7 @@ bool Application::notify(QObject *receiver, QEvent *event)
     return handled;
 }
 
-void Application::addForm(QWidget *form)
+void Application::addForm(Form *form)
 {
     forms.append(form);
     clickGuard->watch(form);
@@ -108,7 +108,7 @@ bool Application::mayEndSession()
     // A question already on screen is the user's to answer first.
     if (activeModalWidget())
         return false;
-    for (const QPointer<QWidget> &form : std::as_const(forms)) {
+    for (const QPointer<Form> &form : std::as_const(forms)) {
         if (!form || !form->isVisible())
             continue;
         QCloseEvent query;

@@ -1,9 +1,10 @@
 #pragma once
 
+#include "form.h"
+
 #include <QApplication>
 #include <QList>
 #include <QPointer>
-#include <QWidget>
 
 class QSessionManager;
 
@@ -26,10 +27,10 @@ public:
     // Creates a form owned by the main form, or the main form itself when
     // there is none yet. The main form is shown at once; the others wait.
     // The form's variable is cleared when the form goes.
-    template <typename Form>
-    void createForm(Form *&form)
+    template <typename T>
+    void createForm(T *&form)
     {
-        form = new Form(mainForm);
+        form = new T(mainForm);
         connect(form, &QObject::destroyed, this, [&form] { form = nullptr; });
         addForm(form);
     }
@@ -45,11 +46,11 @@ public:
     bool mayEndSession();
 
 private:
-    void addForm(QWidget *form);
+    void addForm(Form *form);
     void commitData(QSessionManager &manager);
 
-    QWidget *mainForm = nullptr;
-    QList<QPointer<QWidget>> forms;
+    Form *mainForm = nullptr;
+    QList<QPointer<Form>> forms;
     ClickGuard *clickGuard;
 };
 

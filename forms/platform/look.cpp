@@ -2,7 +2,6 @@
 
 #include "edit.h"
 #include "oneline.h"
-#include "settings.h"
 
 #include <QFontDatabase>
 #include <QLabel>
@@ -31,29 +30,12 @@ QString tahomaFamily()
 
 } // namespace
 
-Qt::WindowFlags formFlags(const QWidget *owner)
-{
-    // The window system marks only dialog-like windows as transient.
-    if (!owner)
-        return Qt::Window;
-    return Qt::Dialog | Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowMinMaxButtonsHint
-        | Qt::WindowCloseButtonHint;
-}
-
 QFont tahoma(int pixelSize)
 {
     static const QString family = tahomaFamily();
     QFont font = family.isEmpty() ? QFont() : QFont(family);
     font.setPixelSize(pixelSize);
     return font;
-}
-
-void applyFormLook(QWidget *form)
-{
-    QPalette palette = form->palette();
-    palette.setColor(QPalette::Window, palette.color(QPalette::Button));
-    form->setPalette(palette);
-    form->setFont(tahoma(11));
 }
 
 QLabel *addLabel(QWidget *parent, int left, int top, int pixelSize, const QString &text)
@@ -96,16 +78,9 @@ QPushButton *addButton(QWidget *parent, const QRect &geometry, int pixelSize, co
     return button;
 }
 
-QLabel *addCreditLine(QWidget *parent, int left, int top)
+QLabel *addCreditLine(QWidget *parent, int left, int top, const QString &text)
 {
-    return addLabel(parent, left, top, 13, settings::creditLine());
-}
-
-void showForm(QWidget *form)
-{
-    form->show();
-    form->raise();
-    form->activateWindow();
+    return addLabel(parent, left, top, 13, text);
 }
 
 } // namespace platform

@@ -5,6 +5,7 @@
 #include "platform/application.h"
 #include "platform/edit.h"
 #include "platform/fixedsize.h"
+#include "platform/form.h"
 #include "platform/handler.h"
 #include "platform/look.h"
 #include "platform/messagebox.h"
@@ -35,7 +36,7 @@ enum class PutIn { SetText, Insert, InputMethod, Drop, ReaderSetText, ReaderInse
 
 namespace {
 
-QWidget *form(int number)
+platform::Form *form(int number)
 {
     switch (number) {
     case 1:
@@ -364,7 +365,7 @@ void TestPlatform::outerSizeOnceShown()
     QFETCH(QSize, outer);
 
     support::Forms forms;
-    QWidget *window = form(number);
+    platform::Form *window = form(number);
     // Created hidden at its size: nothing is known of a frame yet.
     if (number != 1)
         QCOMPARE(window->size(), outer);
@@ -401,7 +402,7 @@ void TestPlatform::sizeIsHeld()
     QFETCH(Resizing, resizing);
 
     support::Forms forms;
-    QWidget *window = form(number);
+    platform::Form *window = form(number);
     platform::showForm(window);
     QVERIFY(QTest::qWaitForWindowExposed(window));
     QTRY_COMPARE(window->frameGeometry().size(), outer);
@@ -495,7 +496,7 @@ void TestPlatform::everyFormHasIconAndCreditLine()
     QFETCH(QSize, outer);
 
     support::Forms forms;
-    QWidget *window = form(number);
+    platform::Form *window = form(number);
     platform::showForm(window);
     QVERIFY(QTest::qWaitForWindowExposed(window));
 

@@ -1,0 +1,37 @@
+#pragma once
+
+#include <QWidget>
+
+namespace platform {
+
+// What every form is: a window of the classic kind, in the button face and
+// the window font, whose show and close query run as handlers. A form does
+// its work in the handlers it overrides; a failure in one is reported and
+// leaves the form as it is.
+class Form : public QWidget
+{
+    Q_OBJECT
+
+public:
+    // The main form has no owner and is a plain window. A form it owns is
+    // transient for it, so that it stays in front of it and has no taskbar
+    // entry of its own, yet keeps the title-bar buttons of a window.
+    explicit Form(QWidget *owner);
+
+    // Run each time the program shows the form; not when the window system
+    // maps it again, as on a restore from the taskbar.
+    virtual void FormShow() { }
+
+    // Asked before the form closes, from any side: the title bar, close(), a
+    // log-off. Leaving canClose true lets it close; a failure keeps it open.
+    virtual void FormCloseQuery(bool &canClose) { Q_UNUSED(canClose); }
+
+protected:
+    void showEvent(QShowEvent *event) override;
+    void closeEvent(QCloseEvent *event) override;
+};
+
+// Shows a form, or brings it forward when it is already shown.
+void showForm(Form *form);
+
+} // namespace platform
