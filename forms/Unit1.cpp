@@ -4,7 +4,6 @@
 #include "Unit4.h"
 #include "platform/edit.h"
 #include "platform/fixedsize.h"
-#include "platform/handler.h"
 #include "platform/look.h"
 #include "platform/messagebox.h"
 #include "settings.h"
@@ -63,13 +62,12 @@ TForm1::TForm1(QWidget *parent) : platform::Form(parent)
     Edit1->selectAll();
     Edit1->setFocus();
 
-    connect(Edit1, &platform::Edit::clicked, this, platform::handler(this, &TForm1::Edit1Click));
-    connect(Edit2, &platform::Edit::clicked, this, platform::handler(this, &TForm1::Edit2Click));
-    connect(
-        Edit1, &platform::Edit::keyPress, this, platform::handler(this, &TForm1::Edit1KeyPress));
-    connect(Button1, &QPushButton::clicked, this, platform::handler(this, &TForm1::Button1Click));
-    connect(N2, &QAction::triggered, this, platform::handler(this, &TForm1::N2Click));
-    connect(N3, &QAction::triggered, this, platform::handler(this, &TForm1::N3Click));
+    connectHandler(Edit1, &platform::Edit::clicked, &TForm1::Edit1Click);
+    connectHandler(Edit2, &platform::Edit::clicked, &TForm1::Edit2Click);
+    connectHandler(Edit1, &platform::Edit::keyPress, &TForm1::Edit1KeyPress);
+    connectHandler(Button1, &QPushButton::clicked, &TForm1::Button1Click);
+    connectHandler(N2, &QAction::triggered, &TForm1::N2Click);
+    connectHandler(N3, &QAction::triggered, &TForm1::N3Click);
 
     FormCreate();
 }

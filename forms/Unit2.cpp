@@ -5,7 +5,6 @@
 #include "convert.h"
 #include "platform/edit.h"
 #include "platform/fixedsize.h"
-#include "platform/handler.h"
 #include "platform/look.h"
 #include "platform/messagebox.h"
 #include "quiz.h"
@@ -54,13 +53,12 @@ TForm2::TForm2(QWidget *parent) : platform::Form(parent)
     setTabOrder(Button1, Button2);
     setTabOrder(Button2, Button3);
 
-    connect(Edit1, &platform::Edit::clicked, this, platform::handler(this, &TForm2::Edit1Click));
-    connect(
-        Edit1, &platform::Edit::keyPress, this, platform::handler(this, &TForm2::Edit1KeyPress));
-    connect(Edit1, &QLineEdit::textChanged, this, platform::handler(this, &TForm2::Edit1Change));
-    connect(Button1, &QPushButton::clicked, this, platform::handler(this, &TForm2::Button1Click));
-    connect(Button2, &QPushButton::clicked, this, platform::handler(this, &TForm2::Button2Click));
-    connect(Button3, &QPushButton::clicked, this, platform::handler(this, &TForm2::Button3Click));
+    connectHandler(Edit1, &platform::Edit::clicked, &TForm2::Edit1Click);
+    connectHandler(Edit1, &platform::Edit::keyPress, &TForm2::Edit1KeyPress);
+    connectHandler(Edit1, &QLineEdit::textChanged, &TForm2::Edit1Change);
+    connectHandler(Button1, &QPushButton::clicked, &TForm2::Button1Click);
+    connectHandler(Button2, &QPushButton::clicked, &TForm2::Button2Click);
+    connectHandler(Button3, &QPushButton::clicked, &TForm2::Button3Click);
 
     FormCreate();
 }

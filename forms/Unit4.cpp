@@ -1,7 +1,6 @@
 #include "Unit4.h"
 
 #include "platform/fixedsize.h"
-#include "platform/handler.h"
 #include "platform/linklabel.h"
 #include "platform/look.h"
 #include "platform/messagebox.h"
@@ -73,18 +72,12 @@ TForm4::TForm4(QWidget *parent) : platform::Form(parent)
     // A reader hears each caption before its link.
     Label5->stackUnder(Label4);
 
-    connect(
-        Label4, &platform::LinkLabel::clicked, this, platform::handler(this, &TForm4::Label4Click));
-    connect(Label4, &platform::LinkLabel::mouseDown, this,
-        platform::handler(this, &TForm4::Label4MouseDown));
-    connect(Label4, &platform::LinkLabel::mouseUp, this,
-        platform::handler(this, &TForm4::Label4MouseUp));
-    connect(
-        Label7, &platform::LinkLabel::clicked, this, platform::handler(this, &TForm4::Label7Click));
-    connect(Label7, &platform::LinkLabel::mouseDown, this,
-        platform::handler(this, &TForm4::Label7MouseDown));
-    connect(Label7, &platform::LinkLabel::mouseUp, this,
-        platform::handler(this, &TForm4::Label7MouseUp));
+    connectHandler(Label4, &platform::LinkLabel::clicked, &TForm4::Label4Click);
+    connectHandler(Label4, &platform::LinkLabel::mouseDown, &TForm4::Label4MouseDown);
+    connectHandler(Label4, &platform::LinkLabel::mouseUp, &TForm4::Label4MouseUp);
+    connectHandler(Label7, &platform::LinkLabel::clicked, &TForm4::Label7Click);
+    connectHandler(Label7, &platform::LinkLabel::mouseDown, &TForm4::Label7MouseDown);
+    connectHandler(Label7, &platform::LinkLabel::mouseUp, &TForm4::Label7MouseUp);
 
     FormCreate();
 }

@@ -1,6 +1,11 @@
 #pragma once
 
+#include "handler.h"
+
 #include <QWidget>
+
+#include <type_traits>
+#include <utility>
 
 namespace platform {
 
@@ -27,6 +32,25 @@ public:
     virtual void FormCloseQuery(bool &canClose) { Q_UNUSED(canClose); }
 
 protected:
+    // Connects a control's signal to a handler of this form, run with the
+    // signal's arguments behind the failure net. What is not shown takes no
+    // input: the accessibility layer can press a hidden button, of a hidden
+    // form or on a shown one, but the handler does not run. A menu item is
+    // no widget, and goes by its form.
+    template <typename Control, typename Signal, typename Derived, typename... Args>
+    void connectHandler(Control *control, Signal signal, void (Derived::*method)(Args...))
+    {
+        static_assert(std::is_base_of_v<Form, Derived>);
+        const QWidget *shown = this;
+        if constexpr (std::is_base_of_v<QWidget, Control>)
+            shown = control;
+        auto *form = static_cast<Derived *>(this);
+        connect(control, signal, this, [shown, form, method](Args... args) {
+            if (shown->isVisible())
+                runHandler([&] { (form->*method)(std::forward<Args>(args)...); });
+        });
+    }
+
     void showEvent(QShowEvent *event) override;
     void closeEvent(QCloseEvent *event) override;
 };

@@ -71,13 +71,21 @@ protected:
     }
 };
 
+// Where the work stands when a control not shown is pressed.
+enum class Scene {
+    NewQuestion,  // the second question, nothing typed in it yet
+    AboutInFront, // its right answer typed, unsent, the About window in front
+    Result,       // the work finished after that, the result window up
+};
+
 // What a press could change: the quiz, the windows on screen, the answer.
 struct State
 {
     qint32 k = 0;
     qint32 ball = 0;
     qint32 b = 0;
-    QList<bool> shown; // Form1 to Form4
+    QList<bool> shown;   // Form1 to Form4
+    QList<bool> buttons; // the question window's Ответить and Дальше
     QWidget *active = nullptr;
     QString field;
     QString counter;
@@ -91,19 +99,23 @@ char *toString(const State &s)
     QStringList shown;
     for (bool visible : s.shown)
         shown.append(visible ? u"shown"_s : u"hidden"_s);
+    QStringList buttons;
+    for (bool visible : s.buttons)
+        buttons.append(visible ? u"shown"_s : u"hidden"_s);
     const QString active
         = s.active ? QString::fromLatin1(s.active->metaObject()->className()) : u"none"_s;
     const QString counts = u"k %1, ball %2, b %3"_s.arg(s.k).arg(s.ball).arg(s.b);
-    return QTest::toString(u"%1, forms %2, active %3, field '%4', counter '%5', correct '%6'"_s.arg(
-        counts, shown.join(u' '), active, s.field, s.counter, s.correct));
+    return QTest::toString(
+        u"%1, forms %2, buttons %3, active %4, field '%5', counter '%6', correct '%7'"_s.arg(
+            counts, shown.join(u' '), buttons.join(u' '), active, s.field, s.counter, s.correct));
 }
 
 State state()
 {
     return {quiz::k, quiz::ball, quiz::b,
         {Form1->isVisible(), Form2->isVisible(), Form3->isVisible(), Form4->isVisible()},
-        QApplication::activeWindow(), Form2->Edit1->text(), Form2->Label7->text(),
-        Form3->Label12->text()};
+        {Form2->Button1->isVisible(), Form2->Button2->isVisible()}, QApplication::activeWindow(),
+        Form2->Edit1->text(), Form2->Label7->text(), Form3->Label12->text()};
 }
 
 QAbstractButton *button(const QString &name)
@@ -120,6 +132,8 @@ QAbstractButton *button(const QString &name)
 }
 
 } // namespace
+
+Q_DECLARE_METATYPE(Scene)
 
 class TestStrayInput : public QObject
 {
@@ -272,19 +286,23 @@ void TestStrayInput::restOfTheClick()
 
 void TestStrayInput::hiddenControls_data()
 {
-    QTest::addColumn<bool>("result"); // the result is up; else the quiz, with About in front
+    QTest::addColumn<Scene>("scene");
     QTest::addColumn<QString>("control");
 
-    QTest::newRow("Начать работу during the quiz") << false << u"Начать работу"_s;
-    QTest::newRow("Начать работу after the result") << true << u"Начать работу"_s;
-    QTest::newRow("Ответить after the result") << true << u"Ответить"_s;
-    QTest::newRow("Дальше after the result") << true << u"Дальше"_s;
-    QTest::newRow("Завершить after the result") << true << u"Завершить"_s;
+    QTest::newRow("Начать работу during the quiz") << Scene::AboutInFront << u"Начать работу"_s;
+    QTest::newRow("Начать работу after the result") << Scene::Result << u"Начать работу"_s;
+    QTest::newRow("Ответить after the result") << Scene::Result << u"Ответить"_s;
+    QTest::newRow("Дальше after the result") << Scene::Result << u"Дальше"_s;
+    QTest::newRow("Завершить after the result") << Scene::Result << u"Завершить"_s;
+    // A control hidden on the window that is shown.
+    QTest::newRow("Дальше in a new question") << Scene::NewQuestion << u"Дальше"_s;
+    QTest::newRow("Ответить in a new question") << Scene::NewQuestion << u"Ответить"_s;
+    QTest::newRow("Дальше, an answer typed") << Scene::AboutInFront << u"Дальше"_s;
 }
 
 void TestStrayInput::hiddenControls()
 {
-    QFETCH(bool, result);
+    QFETCH(Scene, scene);
     QFETCH(QString, control);
 
     support::Forms forms;
@@ -299,21 +317,31 @@ void TestStrayInput::hiddenControls()
     QVERIFY(!support::clickInBox([] { support::click(Form2->Button1); }, u"OK"_s).shown);
     support::click(Form2->Button2);
     QCOMPARE(quiz::k, 2);
-    // The right answer to the second question waits in the field, unsent.
-    typeText(QString::number(shownAnswer()));
-    QVERIFY(Form2->Button1->isVisible());
+    if (scene != Scene::NewQuestion) {
+        // The right answer to the second question waits in the field, unsent.
+        typeText(QString::number(shownAnswer()));
+        QVERIFY(Form2->Button1->isVisible());
+    }
 
-    if (result) {
+    switch (scene) {
+    case Scene::NewQuestion:
+        QCOMPARE(QApplication::activeWindow(), Form2);
+        QVERIFY(Form2->Edit1->text().isEmpty());
+        break;
+    case Scene::AboutInFront:
+        Form4->activateWindow();
+        QTRY_COMPARE(QApplication::activeWindow(), Form4);
+        break;
+    case Scene::Result:
         QVERIFY(support::clickInBox([] { support::click(Form2->Button3); }, u"&Yes"_s).shown);
         QVERIFY(QTest::qWaitForWindowActive(Form3));
         QCOMPARE(Form3->Label12->text(), u"1"_s);
-    } else {
-        Form4->activateWindow();
-        QTRY_COMPARE(QApplication::activeWindow(), Form4);
+        break;
     }
     QAbstractButton *target = button(control);
     QVERIFY(target);
-    QVERIFY(!target->window()->isVisible());
+    QVERIFY(!target->isVisible());
+    QVERIFY(target->isEnabled());
     const State before = state();
 
     QAccessibleInterface *accessible = QAccessible::queryAccessibleInterface(target);
