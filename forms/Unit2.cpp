@@ -89,12 +89,11 @@ void TForm2::FormShow()
 void TForm2::showQuestion()
 {
     const QString digits = quiz::digits();
-    const QString base = quiz::baseLabel();
     platform::fitLabel(Label3, digits);
-    platform::fitLabel(Label4, base);
+    platform::fitLabel(Label4, quiz::baseLabel());
     platform::fitLabel(Label7, QString::number(quiz::k));
     // A screen reader hears the base with the number; the brackets are only drawn.
-    Label3->setAccessibleDescription(digits + u", основание "_s + base.mid(1, base.size() - 2));
+    Label3->setAccessibleDescription(digits + u", основание "_s + QString::number(quiz::base()));
 }
 
 void TForm2::FormCloseQuery(bool &canClose)

@@ -24,6 +24,15 @@ std::mt19937 &generator()
     return engine;
 }
 
+// A new quiz on the generator as it is seeded.
+void begin()
+{
+    ball = 0;
+    k = 0;
+    draw();
+    ++k;
+}
+
 } // namespace
 
 void randomize()
@@ -47,16 +56,32 @@ qint32 random(qint32 bound)
 void start()
 {
     randomize();
-    ball = 0;
-    k = 0;
-    draw();
-    ++k;
+    begin();
+}
+
+void start(quint32 seed)
+{
+    randomize(seed);
+    begin();
 }
 
 void draw()
 {
     b = random(numberCount) + lowestNumber;
     n = random(3) + 1;
+}
+
+qint32 base()
+{
+    switch (n) {
+    case 1:
+        return 2;
+    case 2:
+        return 8;
+    case 3:
+        return 16;
+    }
+    return 0;
 }
 
 QString digits()
@@ -74,15 +99,9 @@ QString digits()
 
 QString baseLabel()
 {
-    switch (n) {
-    case 1:
-        return u"(2)"_s;
-    case 2:
-        return u"(8)"_s;
-    case 3:
-        return u"(16)"_s;
-    }
-    return {};
+    if (base() == 0)
+        return {};
+    return u"(%1)"_s.arg(base());
 }
 
 Verdict check(QStringView text)

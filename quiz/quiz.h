@@ -34,11 +34,17 @@ void randomize(quint32 seed);
 // A uniform draw from 0 to bound - 1.
 qint32 random(qint32 bound);
 
-// Seeds, zeroes the count and draws question 1.
+// Seeds the generator from the clock, zeroes the count and draws question 1.
 void start();
+
+// The same with a fixed seed, so that a test replays the same questions.
+void start(quint32 seed);
 
 // Draws the number and the base of a new question.
 void draw();
+
+// The base of the current question, 2, 8 or 16 after n; 0 for any other n.
+qint32 base();
 
 // The current number in its base, and the base as shown beside it: "(2)".
 QString digits();

@@ -15,7 +15,9 @@ class TestQuiz : public QObject
 
 private slots:
     void init();
+    void startsAtQuestionOne_data();
     void startsAtQuestionOne();
+    void seedReplaysTheQuestions();
     void drawsWithinRangeInEveryBase();
     void firstQuestionTakesEveryBase();
     void showsTheNumberInItsBase();
@@ -31,13 +33,46 @@ void TestQuiz::init()
     quiz::start();
 }
 
+void TestQuiz::startsAtQuestionOne_data()
+{
+    QTest::addColumn<bool>("seeded");
+    QTest::newRow("from the clock") << false;
+    QTest::newRow("with a seed") << true;
+}
+
 void TestQuiz::startsAtQuestionOne()
 {
+    QFETCH(bool, seeded);
+
     quiz::ball = 4;
     quiz::k = 7;
-    quiz::start();
+    quiz::b = 0;
+    quiz::n = 0;
+    if (seeded)
+        quiz::start(7);
+    else
+        quiz::start();
     QCOMPARE(quiz::k, 1);
     QCOMPARE(quiz::ball, 0);
+    QVERIFY(quiz::b >= 50 && quiz::b <= 264);
+    QVERIFY(quiz::n >= 1 && quiz::n <= 3);
+}
+
+// The ten questions a seed gives, with their bases, and those alone.
+void TestQuiz::seedReplaysTheQuestions()
+{
+    const auto questions = [](quint32 seed) {
+        quiz::start(seed);
+        QList<QPair<qint32, qint32>> drawn;
+        do
+            drawn.append({quiz::n, quiz::b});
+        while (!quiz::advance());
+        return drawn;
+    };
+    const auto first = questions(2024);
+    QCOMPARE(first.size(), quiz::questionCount);
+    QVERIFY(questions(2025) != first);
+    QCOMPARE(questions(2024), first);
 }
 
 void TestQuiz::drawsWithinRangeInEveryBase()
@@ -78,6 +113,7 @@ void TestQuiz::showsTheNumberInItsBase()
         for (qint32 number = 50; number <= 264; ++number) {
             quiz::n = row.n;
             quiz::b = number;
+            QCOMPARE(quiz::base(), row.base);
             QCOMPARE(quiz::baseLabel(), row.label);
             bool ok = false;
             QCOMPARE(quiz::digits().toInt(&ok, row.base), number);
@@ -162,8 +198,7 @@ void TestQuiz::wholeQuiz()
     QList<qint32> shown;
     for (;;) {
         shown.append(quiz::k);
-        const qint32 number
-            = quiz::digits().toInt(nullptr, quiz::baseLabel().mid(1).chopped(1).toInt());
+        const qint32 number = quiz::digits().toInt(nullptr, quiz::base());
         QVERIFY(number >= 50 && number <= 264);
         const bool right = shown.size() <= rightAnswers;
         QCOMPARE(

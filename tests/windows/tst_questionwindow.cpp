@@ -158,7 +158,7 @@ void TestQuestionWindow::showStartsQuiz()
     QCOMPARE(Form2->Label7->text(), u"1"_s);
     QVERIFY(quiz::n >= 1 && quiz::n <= 3);
     QVERIFY(quiz::b >= 50 && quiz::b <= 264);
-    const int base = QList<int>{2, 8, 16}.at(quiz::n - 1);
+    const int base = quiz::base();
     QCOMPARE(Form2->Label3->text(), QString::number(quiz::b, base).toUpper());
     QCOMPARE(Form2->Label4->text(), u"(%1)"_s.arg(base));
     QCOMPARE(controls(), expected(Buttons::Fresh, QString()));
