@@ -79,6 +79,8 @@ bool TForm2::event(QEvent *event)
 // Showing the window starts the quiz.
 void TForm2::FormShow()
 {
+    // Nothing shows the start window again during the work. The ways out of
+    // it hide the start window once more, as designed: a no-op, kept.
     Form1->hide();
     Button1->hide();
     Button2->hide();
@@ -100,9 +102,12 @@ void TForm2::FormCloseQuery(bool &canClose)
 {
     canClose = platform::confirm(finishQuestion);
     if (canClose) {
+        // The window hides as it closes, once this has returned.
         platform::showForm(Form3);
         Form1->hide();
     } else {
+        // The designed way to keep the window open. It is shown whenever it
+        // is asked to close, so this changes nothing.
         setVisible(true);
     }
 }
@@ -149,6 +154,8 @@ void TForm2::Button1Click()
 
 void TForm2::Button2Click()
 {
+    // Emptying a field that held text fires Edit1Change, which shows Button1:
+    // Button1 is hidden after the field is emptied, not before.
     Edit1->clear();
     Button2->hide();
     Button1->hide();

@@ -37,7 +37,7 @@ TForm3::TForm3(QWidget *parent) : platform::Form(parent)
     Label15 = label(424, 333, QString());
     Label8 = platform::addCreditLine(this, 8, 402, settings::creditLine());
 
-    // A reader hears each figure with its caption,
+    // A screen reader hears each figure with its caption,
     Label4->setBuddy(Label10);
     Label5->setBuddy(Label11);
     Label6->setBuddy(Label12);

@@ -69,7 +69,7 @@ TForm4::TForm4(QWidget *parent) : platform::Form(parent)
 
     Label5->setBuddy(Label4);
     Label6->setBuddy(Label7);
-    // A reader hears each caption before its link.
+    // A screen reader hears each caption before its link.
     Label5->stackUnder(Label4);
 
     connectHandler(Label4, &platform::LinkLabel::clicked, &TForm4::Label4Click);

@@ -23,14 +23,19 @@ public:
     static constexpr QRgb alink = qRgb(255, 0, 0);
     static constexpr QRgb vlink = qRgb(128, 0, 128);
 
-    QLabel *Label1;
-    QLabel *Label2;
-    QLabel *Label3;
+    QLabel *Label1; // «Электронный образовательный ресурс»
+    QLabel *Label2; // the program's title and version
+    QLabel *Label3; // «Автор: » and the author's name
+
+    // The links, each beside its caption: the web site, «Сайт: », and the
+    // Telegram channel, «Телеграм-канал: ». A link shows its address without
+    // the scheme and the final "/".
     platform::LinkLabel *Label4;
     QLabel *Label5;
     QLabel *Label6;
     platform::LinkLabel *Label7;
-    QLabel *Label8;
+
+    QLabel *Label8; // the credit line
 
     void FormCreate();
     void Label4Click();

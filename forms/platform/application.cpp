@@ -18,7 +18,7 @@ namespace {
 
 // Qt reads a window made of a plain QWidget as a mere client area; a screen
 // reader needs a frame to tell the user which window is up. A link label is
-// a label to Qt, and a reader must hear a link it can press.
+// a label to Qt, and a screen reader must hear a link it can press.
 QAccessibleInterface *accessibleFor(const QString &className, QObject *object)
 {
     if (!object || !object->isWidgetType())

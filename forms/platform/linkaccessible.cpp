@@ -25,7 +25,7 @@ QAccessible::State LinkAccessible::state() const
     return state;
 }
 
-// Pressing comes first: it is what a reader does by default.
+// Pressing comes first: it is what a screen reader does by default.
 QStringList LinkAccessible::actionNames() const
 {
     return QStringList{pressAction()} + QAccessibleWidget::actionNames();
@@ -34,8 +34,9 @@ QStringList LinkAccessible::actionNames() const
 void LinkAccessible::doAction(const QString &actionName)
 {
     if (actionName == pressAction()) {
-        // Played after the reader's call has its answer, as a button's press
-        // is: a box the click puts up would hold the reader up till it closes.
+        // Played after the screen reader's call has its answer, as a button's
+        // press is: a box the click puts up would hold the screen reader up
+        // till it closes.
         if (widget()->isEnabled())
             QMetaObject::invokeMethod(label(), &LinkLabel::click, Qt::QueuedConnection);
         return;
