@@ -5,7 +5,8 @@
 # deadline; a failure says what was expected and lists the windows.
 #
 # usage: session.py --layout ru [--screen 2560x1600] --
-#            run_e2e.sh [--scenario quiz|close-button|close-key|scale]
+#            run_e2e.sh [--scenario quiz|close-button|close-key]
+#                       [--scenario scale --magnified NUMSYS_MAGNIFIED]
 #                       [--screenshots DIR] [--timeout SECONDS] PROGRAM
 #
 #   quiz          refusal, About, name and class, early finish, result, end
@@ -14,7 +15,7 @@
 #   scale         the quiz at QT_SCALE_FACTOR 1, then 2 on a high-density
 #                 screen (2560x1600): each window at scale 2 holds its
 #                 scale-1 picture magnified, with text drawn sharp at the
-#                 full resolution
+#                 full resolution, as the tool numsys_magnified tells
 #
 # It runs in the desktop session of tests/desktop/session.py, with the
 # Russian layout, whose keys type every character used here. PROGRAM is the
@@ -26,18 +27,20 @@
 set -euo pipefail
 
 usage() {
-    sed -n '7,25p' "$0" >&2
+    sed -n '7,26p' "$0" >&2
     exit 2
 }
 
 scenario=quiz
 shots=
+magnified=
 limit=30
 while (($#)); do
     case $1 in
     --scenario) scenario=${2:?}; shift 2 ;;
     --screenshots) shots=${2:?}; shift 2 ;;
     --timeout) limit=${2:?}; shift 2 ;;
+    --magnified) magnified=${2:?}; shift 2 ;;
     -h | --help) usage ;;
     --*) usage ;;
     *) break ;;
@@ -46,6 +49,7 @@ done
 (($# == 1)) || usage
 program=$1
 case $scenario in quiz | close-button | close-key | scale) ;; *) usage ;; esac
+[[ $scenario != scale || -x $magnified ]] || usage
 
 # Keys typed and clicks made here go to whatever display is given: only to
 # a session's own.
@@ -53,7 +57,7 @@ if [[ -z ${NUMSYS_SESSION_DIR:-} || -z ${DISPLAY:-} ]]; then
     echo "FAIL: run me in a private X session: tests/desktop/session.py --layout ru -- $0 $*" >&2
     exit 2
 fi
-for tool in xdotool xprop xwininfo xkbcomp import convert compare identify; do
+for tool in xdotool xprop xwininfo xkbcomp import; do
     if ! command -v "$tool" >/dev/null; then
         echo "FAIL: $tool is missing; it comes with: xdotool x11-utils x11-xkb-utils imagemagick" >&2
         exit 1
@@ -576,92 +580,16 @@ scenario_scale() {
     magnified result
 }
 
-# Whether the arithmetic CONDITION holds, on decimal fractions.
-holds() { awk "BEGIN { exit !($1) }"; }
-
-# The root-mean-square difference of two pictures of one size, from 0 to 1.
-difference() {
-    local out
-    # compare exits with 1 when the pictures differ, as they may.
-    out=$(compare -metric RMSE "$1" "$2" null: 2>&1) || (($? == 1)) || fail "compare failed: $out"
-    out=${out##*(}
-    echo "${out%)}"
-}
-
-# The pixels that differ from their left-hand neighbour by more than half
-# the range of grey: the steep edges.
-steep_edges() {
-    convert "$1" -colorspace gray \( +clone -roll +1+0 \) -compose difference -composite \
-        -crop +1+0 +repage -threshold 50% -precision 12 -format '%[fx:round(mean * w * h)]' info:
-}
-
-# The largest mean difference of two pictures of one size over squares of
-# 16 by 16 pixels, from 0 to 1: a control or a text out of place shows in
-# its square, where a difference over the whole picture would hide it.
-patch_difference() {
-    convert "$1" "$2" -compose difference -composite -colorspace gray -scale 6.25% \
-        -format '%[fx:maxima]' info:
-}
-
-# How far the picture is from itself halved and doubled again.
-fine_detail() {
-    convert "$1" -scale 50% -scale 200% "$1.round-trip.png"
-    difference "$1" "$1.round-trip.png"
-}
-
-# The client area of the window NAME at scale 2 against the one at scale 1.
-# The frame takes fewer logical pixels at scale 2, so the client area may be
-# larger there; the part that the scale-1 area covers is compared.
-#
-# Reduced to half, it is the scale-1 picture but for the finer drawing of the
-# glyphs: no part of it differs from the scale-1 one by as much as moving the
-# scale-1 picture by one pixel makes it differ from itself (two thirds of that
-# at most). So the layout holds, magnified, to the pixel.
-#
-# Its text is drawn at the full resolution, not stretched from scale 1: a
-# smoothed stretch halves every step between neighbours and leaves hardly any
-# steep edge, where a sharp picture has twice as many as at scale 1, its
-# contours being twice as long; and a stretch by doubled pixels has no detail
-# finer than two pixels.
-#
-# The logical rectangle LEFT TOP RIGHT BOTTOM, if given, is left out at both
-# scales.
+# The client area of the window NAME at scale 2 against the one at scale 1:
+# its scale-1 layout magnified, to the pixel, with its text drawn sharp at
+# the full resolution (numsys_magnified says how that is told). The logical
+# rectangle LEFT TOP RIGHT BOTTOM, if given, is left out at both scales.
 magnified() {
-    local name=$1 one=$tmp/$1.one.png two=$tmp/$1.two.png size size2 w h w2 h2 cover=() cover2=()
-    local diff moved across down edges edges2 detail
+    local name=$1 fault
     shift
-    if (($#)); then
-        cover=(-fill gray -draw "rectangle $1,$2 $3,$4")
-        cover2=(-fill gray -draw "rectangle $((2 * $1)),$((2 * $2)) $((2 * $3 + 1)),$((2 * $4 + 1))")
-    fi
-    size=$(identify -format %wx%h "$tmp/$name.client@1x.png") || fail "no client area of $name at scale 1"
-    size2=$(identify -format %wx%h "$tmp/$name.client@2x.png") || fail "no client area of $name at scale 2"
-    w=${size%x*} h=${size#*x} w2=${size2%x*} h2=${size2#*x}
-    ((w2 >= 2 * w && h2 >= 2 * h)) ||
-        fail "the $name window's client area is ${w2}x$h2 at scale 2, less than twice its ${w}x$h at scale 1"
-    convert "$tmp/$name.client@1x.png" "${cover[@]}" "$one"
-    convert "$tmp/$name.client@2x.png" -crop "$((2 * w))x$((2 * h))+0+0" +repage "${cover2[@]}" "$two"
-    convert "$two" -scale 50% "$tmp/$name.half.png"
-    diff=$(patch_difference "$one" "$tmp/$name.half.png")
-    convert "$one" -roll +1+0 "$tmp/$name.across.png"
-    convert "$one" -roll +0+1 "$tmp/$name.down.png"
-    across=$(patch_difference "$one" "$tmp/$name.across.png")
-    down=$(patch_difference "$one" "$tmp/$name.down.png")
-    moved=$(awk "BEGIN { print ($across < $down ? $across : $down) }")
-    edges=$(steep_edges "$one")
-    edges2=$(steep_edges "$two")
-    detail=$(fine_detail "$two")
-    echo "ok: the $name window's client area, ${w}x$h at scale 1 and ${w2}x$h2 at scale 2:" \
-        "difference at half size $diff (moved by a pixel $moved), steep edges $edges and $edges2," \
-        "fine detail $detail"
-    holds "$diff <= 2 / 3 * $moved" ||
-        fail "the $name window at scale 2, reduced to half, differs from scale 1 by $diff," \
-            "more than two thirds of $moved, the difference made by moving it by one pixel"
-    holds "$edges2 >= 1.5 * $edges" ||
-        fail "the $name window's text at scale 2 is blurred: $edges2 steep edges, against $edges at scale 1"
-    holds "$detail >= 0.01" ||
-        fail "the $name window at scale 2 is stretched by doubled pixels: fine detail $detail"
-    echo "ok: the $name window at scale 2 is its scale-1 layout magnified, sharp"
+    # The figures go out as they come; what failed is kept for the message.
+    { fault=$("$magnified" "$name" "$tmp/$name.client@1x.png" "$tmp/$name.client@2x.png" "$@" \
+        2>&1 >&3); } 3>&1 || fail "$fault"
 }
 
 if [[ -n $shots ]]; then
