@@ -405,16 +405,27 @@ def reap_orphans(known):
 def parse(arguments):
     parser = argparse.ArgumentParser(
         prog='session.py', usage='%(prog)s [options] -- COMMAND [ARG...]',
-        description='Runs a command in a private desktop session.')
-    parser.add_argument('--wayland', action='store_true')
-    parser.add_argument('--wm', choices=('openbox', 'none'), default='openbox')
-    parser.add_argument('--screen', default='1280x1024')
-    parser.add_argument('--layout')
-    parser.add_argument('--bus', action='store_true')
-    parser.add_argument('--atspi', action='store_true')
-    parser.add_argument('--atspi-enabled', action='store_true')
-    parser.add_argument('--timeout', type=float, default=30.0)
-    parser.add_argument('command', nargs=argparse.REMAINDER)
+        description='Runs a command in a private desktop session.',
+        epilog='\n\n'.join(__doc__.split('\n\n')[4:]),
+        formatter_class=argparse.RawDescriptionHelpFormatter)
+    parser.add_argument('--wayland', action='store_true',
+                        help='weston instead of X and a window manager')
+    parser.add_argument('--wm', choices=('openbox', 'none'), default='openbox',
+                        help='the window manager under X (openbox)')
+    parser.add_argument('--screen', default='1280x1024', metavar='WxH',
+                        help="the screen's size (1280x1024)")
+    parser.add_argument('--layout',
+                        help='an XKB keyboard layout for the X server (its default: us)')
+    parser.add_argument('--bus', action='store_true', help='a session bus (dbus-daemon)')
+    parser.add_argument('--atspi', action='store_true',
+                        help='the accessibility bus and its registry on the session bus '
+                             '(implies --bus), accessibility off as on a desktop where no '
+                             'screen reader runs')
+    parser.add_argument('--atspi-enabled', action='store_true',
+                        help='the same with accessibility switched on')
+    parser.add_argument('--timeout', type=float, default=30.0, metavar='SECONDS',
+                        help='for each server to come up (30)')
+    parser.add_argument('command', nargs=argparse.REMAINDER, help=argparse.SUPPRESS)
     options = parser.parse_args(arguments)
     if options.command[:1] == ['--']:
         options.command.pop(0)

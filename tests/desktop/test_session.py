@@ -34,6 +34,19 @@ def answers(env, *argv):
                           stderr=subprocess.DEVNULL, timeout=20).returncode == 0
 
 
+def running(name):
+    """The processes whose command line starts with the name."""
+    found = []
+    for entry in os.listdir('/proc'):
+        try:
+            with open(f'/proc/{entry}/cmdline', 'rb') as cmdline:
+                if cmdline.read().startswith(name.encode() + b'\0'):
+                    found.append(int(entry))
+        except (OSError, ValueError):
+            continue
+    return found
+
+
 def registry_owner(bus):
     return ('dbus-send', f'--bus={bus}', '--print-reply', '--dest=org.freedesktop.DBus',
             '/org/freedesktop/DBus', 'org.freedesktop.DBus.NameHasOwner',
@@ -111,11 +124,11 @@ class SessionTest(unittest.TestCase):
     def test_status_and_leftovers(self):
         # The command's status comes back; what it left running is ended.
         marker = f'numsys-session-test-{os.getpid()}'
-        status, output, errors = session('--wm', 'none', '--', 'bash', '-c',
-                                         f'(exec -a {marker} sleep 300) & exit 3', env=self.env)
+        self.addCleanup(lambda: [os.kill(pid, signal.SIGKILL) for pid in running(marker)])
+        leaves = f'(exec -a {marker} sleep 300 >/dev/null 2>&1) & exit 3'
+        status, output, errors = session('--wm', 'none', '--', 'bash', '-c', leaves, env=self.env)
         self.assertEqual(status, 3, errors)
-        self.assertEqual(subprocess.run(['pgrep', '-f', marker]).returncode, 1,
-                         'a process the command started outlived the session')
+        self.assertEqual(running(marker), [], 'a process the command started outlived the session')
         status, output, errors = session('--wm', 'none', '--', 'sh', '-c', 'kill -9 $$',
                                          env=self.env)
         self.assertEqual(status, 128 + signal.SIGKILL, errors)
