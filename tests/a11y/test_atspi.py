@@ -22,7 +22,6 @@ Needs Debian's python3-pyatspi, xdotool under X and qt6-wayland under Wayland.
 Exits 0 when every check holds, 1 otherwise, listing what failed.
 """
 
-import ctypes
 import os
 import re
 import shutil
@@ -30,7 +29,6 @@ import signal
 import subprocess
 import sys
 import tempfile
-import time
 import traceback
 
 WAIT = 20.0  # seconds for anything the program or the servers must do
@@ -65,31 +63,18 @@ def check(condition, message):
 
 # ---------------------------------------------------------------- the session
 
-def die_with_parent():
-    # PR_SET_PDEATHSIG: the program does not outlive a killed test.
-    try:
-        ctypes.CDLL(None, use_errno=True).prctl(1, signal.SIGKILL, 0, 0, 0)
-    except (OSError, AttributeError):
-        pass
+# The desktop session's own wait, and its guard that no process outlives it;
+# read from the source tree, which gets no compiled copy of it.
+sys.dont_write_bytecode = True
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), os.pardir, 'desktop'))
+import session  # noqa: E402
+
+die_with_parent = session.die_with_parent
 
 
-def poll(what, probe, timeout=WAIT, interval=0.05):
+def poll(what, probe, timeout=WAIT):
     """Calls probe until it returns something true; gives that back."""
-    deadline = time.monotonic() + timeout
-    last_error = None
-    while True:
-        try:
-            value = probe()
-            if value:
-                return value
-        except Failure:
-            raise
-        except Exception as error:  # the object or the service is not there yet
-            last_error = error
-        if time.monotonic() > deadline:
-            detail = f' (last error: {last_error})' if last_error else ''
-            raise Failure(f'timed out after {timeout:.0f}s waiting for {what}{detail}')
-        time.sleep(interval)
+    return session.poll(what, probe, timeout, Failure)
 
 
 class Browser:

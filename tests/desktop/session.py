@@ -90,8 +90,9 @@ def read_line(fd, timeout, what):
     return data.decode().strip()
 
 
-def poll(what, probe, timeout):
-    """Calls probe until it returns something true, and gives that back."""
+def poll(what, probe, timeout, failure=SetupError, interval=0.05):
+    """Calls probe until it returns something true, and gives that back; raises
+    failure after the timeout, or at once when probe raises it."""
     deadline = time.monotonic() + timeout
     last_error = None
     while True:
@@ -99,14 +100,14 @@ def poll(what, probe, timeout):
             value = probe()
             if value:
                 return value
-        except SetupError:
+        except failure:
             raise
-        except Exception as error:  # the server is not there yet
+        except Exception as error:  # the server or the object is not there yet
             last_error = error
         if time.monotonic() > deadline:
             detail = f' (last error: {last_error})' if last_error else ''
-            raise SetupError(f'no {what} within {timeout:.0f}s{detail}')
-        time.sleep(0.05)
+            raise failure(f'timed out after {timeout:.0f}s waiting for {what}{detail}')
+        time.sleep(interval)
 
 
 class Session:
@@ -286,7 +287,7 @@ class Session:
             self.running('window manager', process)
             return 'window id' in self.run('xprop', '-root', '-notype',
                                            '_NET_SUPPORTING_WM_CHECK')
-        poll('window manager (openbox) on the screen', managed, self.options.timeout)
+        poll('openbox to manage the screen', managed, self.options.timeout)
         print(f'session: openbox manages {self.env["DISPLAY"]}', flush=True)
 
     def start_weston(self):
@@ -303,7 +304,7 @@ class Session:
         def listening():
             self.running('compositor', process)
             return os.path.exists(os.path.join(self.env['XDG_RUNTIME_DIR'], socket))
-        poll('Wayland socket from weston', listening, self.options.timeout)
+        poll('weston to listen', listening, self.options.timeout)
         self.env.update(WAYLAND_DISPLAY=socket, XDG_SESSION_TYPE='wayland',
                         NUMSYS_WESTON_LOG=log_path)
         print(f'session: weston (headless) on {socket}', flush=True)
@@ -341,7 +342,7 @@ class Session:
             self.running('accessibility bus', launcher)
             return call(session, 'org.a11y.Bus', '/org/a11y/bus', 'org.a11y.Bus',
                         'GetAddress', None, '(s)')
-        self.env['AT_SPI_BUS_ADDRESS'] = poll('accessibility bus address', address,
+        self.env['AT_SPI_BUS_ADDRESS'] = poll('the accessibility bus address', address,
                                               self.options.timeout)
         registry = self.start('accessibility registry', [
             os.path.join(SPI_LIBEXEC, 'at-spi2-registryd')])
@@ -353,7 +354,7 @@ class Session:
             return call(a11y, 'org.freedesktop.DBus', '/org/freedesktop/DBus',
                         'org.freedesktop.DBus', 'NameHasOwner',
                         GLib.Variant('(s)', ('org.a11y.atspi.Registry',)), '(b)')
-        poll('accessibility registry on its bus', registered, self.options.timeout)
+        poll('the accessibility registry on its bus', registered, self.options.timeout)
         a11y.close_sync(None)
         session.close_sync(None)
         state = 'on' if self.options.atspi_enabled else 'off'
