@@ -2,7 +2,6 @@
  * numsys_xwatch: times a program's start-up from the X server's own events.
  *
  *   numsys_xwatch [--hold SEC] [--timeout SEC] [--log] [--] PROGRAM [ARG...]
- *   numsys_xwatch --wait-wm SEC
  *
  * It listens on the root window first, then starts PROGRAM itself, so the
  * moment of exec is known exactly (CLOCK_MONOTONIC, taken in the child just
@@ -33,9 +32,6 @@
  * Qt's xcb windows have no background for the server to fill on map, so the
  * damage is the program's drawing (for toolkits whose windows do, the fill
  * counts as the first paint).
- *
- * --wait-wm SEC waits until a window manager announces itself on the root
- * window (_NET_SUPPORTING_WM_CHECK), for scripts that start one.
  */
 #define _GNU_SOURCE
 #include <errno.h>
@@ -388,47 +384,6 @@ static double end_child(pid_t pid, int pidfd)
         + (double)(usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e3;
 }
 
-static xcb_atom_t atom(xcb_connection_t *conn, const char *name)
-{
-    xcb_intern_atom_reply_t *reply =
-        xcb_intern_atom_reply(conn, xcb_intern_atom(conn, 0, (uint16_t)strlen(name), name), NULL);
-    if (!reply)
-        die("cannot intern %s", name);
-    const xcb_atom_t a = reply->atom;
-    free(reply);
-    return a;
-}
-
-static int has_wm(xcb_connection_t *conn, xcb_window_t root, xcb_atom_t check)
-{
-    xcb_get_property_reply_t *reply = xcb_get_property_reply(
-        conn, xcb_get_property(conn, 0, root, check, XCB_ATOM_WINDOW, 0, 1), NULL);
-    const int found = reply && xcb_get_property_value_length(reply) == 4;
-    free(reply);
-    return found;
-}
-
-static int wait_wm(xcb_connection_t *conn, xcb_window_t root, double seconds)
-{
-    const uint32_t mask = XCB_EVENT_MASK_PROPERTY_CHANGE;
-    xcb_change_window_attributes(conn, root, XCB_CW_EVENT_MASK, &mask);
-    const xcb_atom_t check = atom(conn, "_NET_SUPPORTING_WM_CHECK");
-    struct timespec start;
-    clock_gettime(CLOCK_MONOTONIC, &start);
-    while (!has_wm(conn, root, check)) {
-        const double left = seconds * 1e3 - since(&start);
-        if (left <= 0)
-            return 1;
-        struct pollfd x = {xcb_get_file_descriptor(conn), POLLIN, 0};
-        poll(&x, 1, (int)left + 1);
-        for (xcb_generic_event_t *ev; (ev = xcb_poll_for_event(conn));)
-            free(ev);
-        if (xcb_connection_has_error(conn))
-            die("lost the X connection");
-    }
-    return 0;
-}
-
 static double seconds_arg(const char *text, const char *option)
 {
     char *end;
@@ -440,15 +395,14 @@ static double seconds_arg(const char *text, const char *option)
 
 static void usage(void)
 {
-    fputs("usage: numsys_xwatch [--hold SEC] [--timeout SEC] [--log] [--] PROGRAM [ARG...]\n"
-          "       numsys_xwatch --wait-wm SEC\n",
+    fputs("usage: numsys_xwatch [--hold SEC] [--timeout SEC] [--log] [--] PROGRAM [ARG...]\n",
           stderr);
     exit(2);
 }
 
 int main(int argc, char **argv)
 {
-    double hold = 1.0, timeout = 30.0, wm_wait = 0;
+    double hold = 1.0, timeout = 30.0;
     struct watch w = {0};
     w.map_ms = w.client_map_ms = w.paint_ms = w.damage_ms = -1;
     int arg = 1;
@@ -462,13 +416,11 @@ int main(int argc, char **argv)
             hold = seconds_arg(argv[++arg], "--hold");
         } else if (arg + 1 < argc && !strcmp(argv[arg], "--timeout")) {
             timeout = seconds_arg(argv[++arg], "--timeout");
-        } else if (arg + 1 < argc && !strcmp(argv[arg], "--wait-wm")) {
-            wm_wait = seconds_arg(argv[++arg], "--wait-wm");
         } else {
             usage();
         }
     }
-    if (wm_wait == 0 && arg >= argc)
+    if (arg >= argc)
         usage();
 
     int screen_number;
@@ -481,13 +433,6 @@ int main(int argc, char **argv)
         xcb_screen_next(&screens);
     w.root = screens.data->root;
     w.id_mask = setup->resource_id_mask;
-
-    if (wm_wait > 0) {
-        if (wait_wm(w.conn, w.root, wm_wait))
-            die("no window manager appeared within %g s", wm_wait);
-        xcb_disconnect(w.conn);
-        return 0;
-    }
 
     const xcb_query_extension_reply_t *damage_ext = xcb_get_extension_data(w.conn, &xcb_damage_id);
     const xcb_query_extension_reply_t *res_ext = xcb_get_extension_data(w.conn, &xcb_res_id);

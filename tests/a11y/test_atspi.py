@@ -1,41 +1,38 @@
 #!/usr/bin/env python3
 """numsys as a screen reader sees it, through AT-SPI alone.
 
-Starts a private session bus, an X server with a window manager and the
-accessibility bus, then runs the program and, like an assistive technology,
-reads each window's accessible tree (roles, names, descriptions, text,
-relations) and takes one whole quiz by AT-SPI actions and editable text. The
-only steps outside AT-SPI are closing the About and result windows, which go
-through the window manager (Alt+F4), as AT-SPI has no action that closes a
-window.
+Runs in a desktop session of its own with the accessibility bus switched on
+(tests/desktop/session.py --atspi-enabled), then runs the program and, like an
+assistive technology, reads each window's accessible tree (roles, names,
+descriptions, text, relations) and takes one whole quiz by AT-SPI actions and
+editable text. The only steps outside AT-SPI are closing the About and result
+windows, which go through the window manager (Alt+F4), as AT-SPI has no action
+that closes a window.
 
-With --wayland the program runs on Qt's Wayland platform under weston's
-headless backend instead, whose windows carry the decorations Qt draws
-itself. That compositor has no input devices, so nothing can close a window:
-the About window stays open and the run ends at the result window, which the
-X run closes. In turn it reads each window's outer size, decorations
-included, from the window geometry the program gives the compositor.
+In a Wayland session (session.py --wayland) the program runs on Qt's Wayland
+platform under weston's headless backend instead, whose windows carry the
+decorations Qt draws itself. That compositor has no input devices, so nothing
+can close a window: the About window stays open and the run ends at the result
+window, which the X run closes. In turn it reads each window's outer size,
+decorations included, from the window geometry the program gives the
+compositor, in the compositor's log of the protocol.
 
-Usage: test_atspi.py [--wayland] PATH-TO-NUMSYS
-Needs Debian's at-spi2-core, python3-pyatspi and dbus; xvfb, openbox, xdotool
-and x11-utils for X; weston and qt6-wayland for Wayland. Exits 0 when every
-check holds, 1 otherwise, listing what failed.
+Usage: session.py --atspi-enabled [--wayland] -- test_atspi.py PATH-TO-NUMSYS
+Needs Debian's python3-pyatspi, xdotool under X and qt6-wayland under Wayland.
+Exits 0 when every check holds, 1 otherwise, listing what failed.
 """
 
-import ctypes
 import os
 import re
-import select
 import shutil
 import signal
 import subprocess
 import sys
 import tempfile
-import time
 import traceback
 
 WAIT = 20.0  # seconds for anything the program or the servers must do
-START_TIMEOUT = 30.0  # the first start of a server or of the program
+START_TIMEOUT = 30.0  # the first start of the program
 SPI_LIBEXEC = '/usr/libexec'
 
 MAIN_TITLE = 'Самостоятельная работа: Системы счисления'
@@ -64,121 +61,20 @@ def check(condition, message):
     return condition
 
 
-# ---------------------------------------------------------------- processes
+# ---------------------------------------------------------------- the session
 
-def prctl(option, value):
-    try:
-        ctypes.CDLL(None, use_errno=True).prctl(option, value, 0, 0, 0)
-    except (OSError, AttributeError):
-        pass
+# The desktop session's own wait, and its guard that no process outlives it;
+# read from the source tree, which gets no compiled copy of it.
+sys.dont_write_bytecode = True
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), os.pardir, 'desktop'))
+import session  # noqa: E402
 
-
-def die_with_parent():
-    prctl(1, signal.SIGKILL)  # PR_SET_PDEATHSIG: no server outlives a killed test
+die_with_parent = session.die_with_parent
 
 
-class Processes:
-    """Every process the test starts, each in its own process group, with its log."""
-
-    def __init__(self, scratch):
-        self.scratch = scratch
-        self.started = []
-        self.logs = []
-
-    def start(self, name, argv, env, **options):
-        if not shutil.which(argv[0]):
-            raise Failure(f'{argv[0]} is not installed (needed for {name})')
-        log_path = self.log_path(name)
-        with open(log_path, 'wb') as log:
-            options.setdefault('stdout', log)
-            process = subprocess.Popen(argv, env=env, stdin=subprocess.DEVNULL, stderr=log,
-                                       start_new_session=True, preexec_fn=die_with_parent,
-                                       **options)
-        self.started.append((name, process))
-        self.add_log(name, log_path)
-        return process
-
-    def log_path(self, name):
-        return os.path.join(self.scratch, name.replace(' ', '-') + '.log')
-
-    def add_log(self, name, path, shown=lambda line: True):
-        """A log shown on failure, those of its lines that shown keeps."""
-        self.logs.append((name, path, shown))
-
-    def show_logs(self):
-        for name, path, shown in self.logs:
-            try:
-                with open(path, errors='replace') as log:
-                    lines = [line for line in log.read().splitlines() if shown(line)][-30:]
-            except FileNotFoundError:
-                continue
-            if lines:
-                print(f'--- {name} said:\n' + '\n'.join(lines), flush=True)
-
-    def stop_all(self):
-        for name, process in reversed(self.started):
-            if process.poll() is None:
-                self.signal_group(process, signal.SIGTERM)
-        deadline = time.monotonic() + 5
-        for name, process in reversed(self.started):
-            try:
-                process.wait(max(0.1, deadline - time.monotonic()))
-            except subprocess.TimeoutExpired:
-                print(f'{name} ignored SIGTERM; killing it', flush=True)
-            # Helpers the servers started themselves share the server's group.
-            self.signal_group(process, signal.SIGKILL)
-            if process.poll() is None:
-                process.wait(5)
-        self.started.clear()
-        # As the subreaper, collect the servers' own children once they are gone.
-        while True:
-            try:
-                pid, _ = os.waitpid(-1, os.WNOHANG)
-            except ChildProcessError:
-                break
-            if pid == 0:
-                break
-
-    @staticmethod
-    def signal_group(process, number):
-        try:
-            os.killpg(process.pid, number)
-        except (ProcessLookupError, PermissionError):
-            pass
-
-
-def read_line(fd, timeout, what):
-    """One line from a pipe, within the timeout."""
-    data = b''
-    deadline = time.monotonic() + timeout
-    while not data.endswith(b'\n'):
-        left = deadline - time.monotonic()
-        if left <= 0 or not select.select([fd], [], [], left)[0]:
-            raise Failure(f'timed out after {timeout:.0f}s waiting for {what}')
-        chunk = os.read(fd, 256)
-        if not chunk:
-            raise Failure(f'{what}: the pipe closed after {data!r}')
-        data += chunk
-    return data.decode().strip()
-
-
-def poll(what, probe, timeout=WAIT, interval=0.05):
+def poll(what, probe, timeout=WAIT):
     """Calls probe until it returns something true; gives that back."""
-    deadline = time.monotonic() + timeout
-    last_error = None
-    while True:
-        try:
-            value = probe()
-            if value:
-                return value
-        except Failure:
-            raise
-        except Exception as error:  # the object or the service is not there yet
-            last_error = error
-        if time.monotonic() > deadline:
-            detail = f' (last error: {last_error})' if last_error else ''
-            raise Failure(f'timed out after {timeout:.0f}s waiting for {what}{detail}')
-        time.sleep(interval)
+    return session.poll(what, probe, timeout, Failure)
 
 
 class Browser:
@@ -205,111 +101,18 @@ class Browser:
 
 
 class Desktop:
-    """Session bus, X server and window manager or Wayland compositor, and
-    accessibility bus."""
+    """The session the test runs in: X with a window manager, or a Wayland
+    compositor, and the accessibility bus."""
 
-    def __init__(self, processes, scratch, wayland=False):
-        self.processes = processes
-        self.wayland = wayland
-        self.toplevels = None
+    def __init__(self, scratch):
+        self.wayland = os.environ.get('XDG_SESSION_TYPE') == 'wayland'
+        self.toplevels = Toplevels(os.environ['NUMSYS_WESTON_LOG']) if self.wayland else None
         self.browser = Browser(scratch)
+        # Qt's settings are the test's own.
         self.env = {key: value for key, value in os.environ.items()
-                    if key not in ('DISPLAY', 'WAYLAND_DISPLAY', 'DBUS_SESSION_BUS_ADDRESS',
-                                   'AT_SPI_BUS_ADDRESS', 'SESSION_MANAGER', 'QT_QPA_PLATFORM',
-                                   'QT_SCALE_FACTOR', 'XAUTHORITY', 'QT_WAYLAND_DECORATION',
+                    if key not in ('QT_QPA_PLATFORM', 'QT_SCALE_FACTOR', 'QT_WAYLAND_DECORATION',
                                    'QT_WAYLAND_DISABLE_WINDOWDECORATION',
                                    'QT_WAYLAND_SHELL_INTEGRATION')}
-        for variable in ('XDG_RUNTIME_DIR', 'XDG_CONFIG_HOME', 'XDG_CACHE_HOME'):
-            path = os.path.join(scratch, variable.lower())
-            os.mkdir(path, 0o700)
-            self.env[variable] = path
-        # No dconf service on the private bus.
-        self.env['GSETTINGS_BACKEND'] = 'memory'
-
-    def start(self):
-        self.start_session_bus()
-        if self.wayland:
-            self.start_compositor()
-        else:
-            self.start_x()
-            self.start_window_manager()
-        self.start_accessibility_bus()
-
-    def start_session_bus(self):
-        bus = self.processes.start('session bus', [
-            'dbus-daemon', '--session', '--nofork', '--print-address=1'],
-            self.env, stdout=subprocess.PIPE)
-        self.env['DBUS_SESSION_BUS_ADDRESS'] = read_line(
-            bus.stdout.fileno(), START_TIMEOUT, 'the session bus address')
-
-    def start_x(self):
-        reader, writer = os.pipe()
-        try:
-            self.processes.start('X server', [
-                'Xvfb', '-displayfd', str(writer), '-screen', '0', '1024x768x24',
-                '-nolisten', 'tcp', '-noreset'], self.env, pass_fds=(writer,))
-            os.close(writer)
-            writer = None
-            self.env['DISPLAY'] = ':' + read_line(reader, START_TIMEOUT, 'the X display number')
-        finally:
-            os.close(reader)
-            if writer is not None:
-                os.close(writer)
-
-    def start_compositor(self):
-        # Weston's own messages and the protocol traffic share its log; the
-        # traffic tells the windows' geometry.
-        log_path = self.processes.log_path('weston protocol')
-        socket = 'wayland-numsys'
-        self.processes.start('weston', [
-            'weston', '--backend=headless-backend.so', '--use-pixman', '--width=1280',
-            '--height=1024', '--no-config', '--idle-time=0', f'--socket={socket}',
-            '--logger-scopes=log,proto', f'--log={log_path}'], self.env)
-        self.processes.add_log('weston', log_path, lambda line: '][proto] ' not in line)
-        poll('weston to listen',
-             lambda: os.path.exists(os.path.join(self.env['XDG_RUNTIME_DIR'], socket)),
-             START_TIMEOUT)
-        self.env['WAYLAND_DISPLAY'] = socket
-        self.toplevels = Toplevels(log_path)
-
-    def start_window_manager(self):
-        self.processes.start('window manager', ['openbox', '--sm-disable'], self.env)
-        poll('openbox to manage the screen',
-             lambda: 'window id' in self.run('xprop', '-root', '_NET_SUPPORTING_WM_CHECK'),
-             START_TIMEOUT)
-
-    def start_accessibility_bus(self):
-        from gi.repository import Gio, GLib
-
-        self.processes.start('accessibility bus launcher', [
-            os.path.join(SPI_LIBEXEC, 'at-spi-bus-launcher'), '--launch-immediately',
-            '--a11y=1'], self.env)
-        flags = (Gio.DBusConnectionFlags.AUTHENTICATION_CLIENT
-                 | Gio.DBusConnectionFlags.MESSAGE_BUS_CONNECTION)
-        session = Gio.DBusConnection.new_for_address_sync(
-            self.env['DBUS_SESSION_BUS_ADDRESS'], flags, None, None)
-
-        def call(connection, name, path, interface, method, arguments, reply):
-            # Never let the bus start a service of its own in place of ours.
-            return connection.call_sync(name, path, interface, method, arguments,
-                                        GLib.VariantType(reply),
-                                        Gio.DBusCallFlags.NO_AUTO_START, 2000, None).unpack()[0]
-
-        self.env['AT_SPI_BUS_ADDRESS'] = poll(
-            'the accessibility bus address',
-            lambda: call(session, 'org.a11y.Bus', '/org/a11y/bus', 'org.a11y.Bus',
-                         'GetAddress', None, '(s)'), START_TIMEOUT)
-        self.processes.start('accessibility registry', [
-            os.path.join(SPI_LIBEXEC, 'at-spi2-registryd')], self.env)
-        a11y = Gio.DBusConnection.new_for_address_sync(
-            self.env['AT_SPI_BUS_ADDRESS'], flags, None, None)
-        poll('the accessibility registry on its bus',
-             lambda: call(a11y, 'org.freedesktop.DBus', '/org/freedesktop/DBus',
-                          'org.freedesktop.DBus', 'NameHasOwner',
-                          GLib.Variant('(s)', ('org.a11y.atspi.Registry',)), '(b)'),
-             START_TIMEOUT)
-        a11y.close_sync(None)
-        session.close_sync(None)
 
     def run(self, *argv, must=True):
         """The command's output; with must=False, a failed command gives ''."""
@@ -388,15 +191,9 @@ WINDOW_ROLES = ()
 BOX_ROLES = ()
 
 
-def load_atspi(env):
+def load_atspi():
     global pyatspi, GLib, WINDOW_ROLES, BOX_ROLES
-    # libatspi finds its buses through the environment; set it before loading.
-    for key in ('DISPLAY', 'WAYLAND_DISPLAY', 'DBUS_SESSION_BUS_ADDRESS', 'AT_SPI_BUS_ADDRESS',
-                'XDG_RUNTIME_DIR'):
-        if key in env:
-            os.environ[key] = env[key]
-        else:
-            os.environ.pop(key, None)
+    # libatspi finds its buses through the environment the session gave.
     try:
         import pyatspi as module
         from gi.repository import GLib as glib
@@ -557,9 +354,10 @@ def check_read_right_after(window, first, second, why):
 class Program:
     """The program under test and its accessible application object."""
 
-    def __init__(self, desktop, path):
+    def __init__(self, desktop, path, log_path):
         self.desktop = desktop
         self.path = path
+        self.log_path = log_path
         self.process = None
         self.app = None
         self.events = []
@@ -575,7 +373,9 @@ class Program:
         env['PATH'] = self.desktop.browser.folder
         env.update(QT_QPA_PLATFORM='wayland' if self.desktop.wayland else 'xcb',
                    QT_ACCESSIBILITY='1', QT_LINUX_ACCESSIBILITY_ALWAYS_ON='1')
-        self.process = self.desktop.processes.start('numsys', [self.path], env)
+        with open(self.log_path, 'wb') as log:
+            self.process = subprocess.Popen([self.path], env=env, stdin=subprocess.DEVNULL,
+                                            stdout=log, stderr=log, preexec_fn=die_with_parent)
         pyatspi.Registry.registerEventListener(
             self.on_event, 'window:activate', 'object:state-changed:showing')
         registry = pyatspi.Registry.getDesktop(0)
@@ -590,6 +390,24 @@ class Program:
         self.app = wait_for('numsys on the accessibility bus', application, START_TIMEOUT)
         # Every read goes to the program itself, never to a cache of earlier answers.
         self.app.set_cache_mask(pyatspi.Atspi.Cache.NONE)
+
+    def stop(self):
+        if self.process is not None and self.process.poll() is None:
+            self.process.terminate()
+            try:
+                self.process.wait(5)
+            except subprocess.TimeoutExpired:
+                self.process.kill()
+                self.process.wait()
+
+    def show_log(self):
+        try:
+            with open(self.log_path, errors='replace') as log:
+                lines = log.read().splitlines()[-30:]
+        except FileNotFoundError:
+            return
+        if lines:
+            print('--- numsys said:\n' + '\n'.join(lines), flush=True)
 
     def on_event(self, event):
         # The source may be gone by the time the test looks: note what it was now.
@@ -873,15 +691,13 @@ def result_window(program):
     return window
 
 
-def run(program_path, wayland):
+def run(program_path):
     scratch = tempfile.mkdtemp(prefix='numsys-a11y-')
-    processes = Processes(scratch)
+    desktop = Desktop(scratch)
+    program = Program(desktop, program_path, os.path.join(scratch, 'numsys.log'))
     finished = False
     try:
-        desktop = Desktop(processes, scratch, wayland)
-        desktop.start()
-        load_atspi(desktop.env)
-        program = Program(desktop, program_path)
+        load_atspi()
         program.start()
 
         name_field, group_field, start = start_window(program)
@@ -892,7 +708,7 @@ def run(program_path, wayland):
         press(start)
         answer_quiz(program)
         result_window(program)
-        if wayland:
+        if desktop.wayland:
             check(program.process.poll() is None,
                   f'numsys ended with {program.process.returncode} at the result window')
             finished = True
@@ -910,17 +726,14 @@ def run(program_path, wayland):
         # A second signal must not cut the clean-up short.
         signal.signal(signal.SIGTERM, signal.SIG_IGN)
         signal.signal(signal.SIGINT, signal.SIG_IGN)
-        processes.stop_all()
+        program.stop()
         if problems or not finished:
-            processes.show_logs()
+            program.show_log()
         shutil.rmtree(scratch, ignore_errors=True)
 
 
 def main():
     arguments = sys.argv[1:]
-    wayland = arguments[:1] == ['--wayland']
-    if wayland:
-        arguments.pop(0)
     if len(arguments) != 1:
         print(__doc__, file=sys.stderr)
         return 2
@@ -928,14 +741,18 @@ def main():
     if not os.access(program_path, os.X_OK):
         print(f'not a program: {program_path}', file=sys.stderr)
         return 2
-    prctl(36, 1)  # PR_SET_CHILD_SUBREAPER: the servers' orphans come back to be reaped
+    # Presses and keys go to whatever session is given: only to a private one.
+    if 'NUMSYS_SESSION_DIR' not in os.environ or 'AT_SPI_BUS_ADDRESS' not in os.environ:
+        print('run me in a private session with the accessibility bus: tests/desktop/session.py '
+              f'--atspi-enabled -- {sys.argv[0]} {program_path}', file=sys.stderr)
+        return 2
 
     def stop(number, frame):
         raise Failure(f'stopped by signal {number}')
     signal.signal(signal.SIGTERM, stop)
     signal.signal(signal.SIGINT, stop)
     try:
-        run(program_path, wayland)
+        run(program_path)
     except Failure as failure:
         problems.append(str(failure))
         print(f'FAIL: {failure}', flush=True)

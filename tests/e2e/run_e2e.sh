@@ -1,40 +1,46 @@
 #!/usr/bin/env bash
 # End-to-end run of the numsys program as a student meets it: a private X
-# server (Xvfb) with a window manager (openbox), the program's real windows,
-# and real X input through XTEST (xdotool). Every wait polls a condition
-# against a deadline; a failure says what was expected and lists the windows.
+# server with a window manager (openbox), the program's real windows, and real
+# X input through XTEST (xdotool). Every wait polls a condition against a
+# deadline; a failure says what was expected and lists the windows.
 #
-# usage: run_e2e.sh [--scenario quiz|close-button|close-key|scale]
-#                   [--screenshots DIR] [--timeout SECONDS] PROGRAM
+# usage: session.py --layout ru [--screen 2560x1600] --
+#            run_e2e.sh [--scenario quiz|close-button|close-key]
+#                       [--scenario scale --magnified NUMSYS_MAGNIFIED]
+#                       [--screenshots DIR] [--timeout SECONDS] PROGRAM
 #
 #   quiz          refusal, About, name and class, early finish, result, end
 #   close-button  the start window's title-bar close button ends the program
 #   close-key     Alt+F4 on the start window ends the program
 #   scale         the quiz at QT_SCALE_FACTOR 1, then 2 on a high-density
-#                 screen: each window at scale 2 holds its scale-1 picture
-#                 magnified, with text drawn sharp at the full resolution
+#                 screen (2560x1600): each window at scale 2 holds its
+#                 scale-1 picture magnified, with text drawn sharp at the
+#                 full resolution, as the tool numsys_magnified tells
 #
-# PROGRAM is the built executable or an installed one (/usr/bin/numsys).
-# With --screenshots DIR the quiz saves start.png, question.png, result.png
-# and about.png there, each window with its frame, the scale scenario the
-# same at scale 2 as start@2x.png and so on, and a failure saves the whole
-# screen as failure-SCENARIO.png. Each wait gives up after --timeout
-# seconds (30).
+# It runs in the desktop session of tests/desktop/session.py, with the
+# Russian layout, whose keys type every character used here. PROGRAM is the
+# built executable or an installed one (/usr/bin/numsys). With --screenshots
+# DIR the quiz saves start.png, question.png, result.png and about.png there,
+# each window with its frame, the scale scenario the same at scale 2 as
+# start@2x.png and so on, and a failure saves the whole screen as
+# failure-SCENARIO.png. Each wait gives up after --timeout seconds (30).
 set -euo pipefail
 
 usage() {
-    sed -n '7,22p' "$0" >&2
+    sed -n '7,26p' "$0" >&2
     exit 2
 }
 
 scenario=quiz
 shots=
+magnified=
 limit=30
 while (($#)); do
     case $1 in
     --scenario) scenario=${2:?}; shift 2 ;;
     --screenshots) shots=${2:?}; shift 2 ;;
     --timeout) limit=${2:?}; shift 2 ;;
+    --magnified) magnified=${2:?}; shift 2 ;;
     -h | --help) usage ;;
     --*) usage ;;
     *) break ;;
@@ -43,10 +49,17 @@ done
 (($# == 1)) || usage
 program=$1
 case $scenario in quiz | close-button | close-key | scale) ;; *) usage ;; esac
+[[ $scenario != scale || -x $magnified ]] || usage
 
-for tool in Xvfb xauth openbox xdotool xprop xwininfo setxkbmap xkbcomp import convert compare identify; do
+# Keys typed and clicks made here go to whatever display is given: only to
+# a session's own.
+if [[ -z ${NUMSYS_SESSION_DIR:-} || -z ${DISPLAY:-} ]]; then
+    echo "FAIL: run me in a private X session: tests/desktop/session.py --layout ru -- $0 $*" >&2
+    exit 2
+fi
+for tool in xdotool xprop xwininfo xkbcomp import; do
     if ! command -v "$tool" >/dev/null; then
-        echo "FAIL: $tool is missing; it comes with: xvfb xauth openbox xdotool x11-utils imagemagick" >&2
+        echo "FAIL: $tool is missing; it comes with: xdotool x11-utils x11-xkb-utils imagemagick" >&2
         exit 1
     fi
 done
@@ -73,23 +86,18 @@ readonly RESULT_CAPTION="Результат работы"
 readonly ABOUT_CAPTION="О программе"
 
 tmp=$(mktemp -d "${TMPDIR:-/tmp}/numsys-e2e.XXXXXX")
-xvfb_pid=
-wm_pid=
 app_pid=
 # The program runs with QT_SCALE_FACTOR=$scale: sizes and positions in its
 # windows are logical pixels, each scale x scale pixels on the screen.
 scale=1
 
-# The program first, then the window manager, then the X server.
 cleanup() {
-    local status=$? pid
+    local status=$?
     set +e
-    for pid in "$app_pid" "$wm_pid" "$xvfb_pid"; do
-        if [[ -n $pid ]]; then
-            kill "$pid" 2>/dev/null
-            wait "$pid" 2>/dev/null
-        fi
-    done
+    if [[ -n $app_pid ]]; then
+        kill "$app_pid" 2>/dev/null
+        wait "$app_pid" 2>/dev/null
+    fi
     rm -rf "$tmp"
     exit "$status"
 }
@@ -430,73 +438,34 @@ expect_exit() {
     echo "ok: the program ended with status 0"
 }
 
-start_session() {
-    # A cookie of our own keeps the server private to this run.
-    local cookie fifo display
-    cookie=$(od -An -N16 -tx1 /dev/urandom | tr -d ' \n')
-    : >"$tmp/server.auth"
-    : >"$tmp/client.auth"
-    xauth -q -f "$tmp/server.auth" add :0 MIT-MAGIC-COOKIE-1 "$cookie"
-    fifo=$tmp/displayfd
-    mkfifo "$fifo"
-    # -noreset: the keymap set below stays while no client is connected.
-    # The high-density screen holds the largest window magnified twice.
-    local screen=1280x1024
-    [[ $scenario == scale ]] && screen=2560x1600
-    Xvfb -displayfd 3 -auth "$tmp/server.auth" -nolisten tcp -noreset -screen 0 "${screen}x24" \
-        3>"$fifo" >"$tmp/xvfb.log" 2>&1 &
-    xvfb_pid=$!
-    # Xvfb writes the number of the free display it took once it listens.
-    if ! read -r -t "$limit" display <"$fifo" || [[ -z $display ]]; then
-        cat "$tmp/xvfb.log" >&2
-        fail "Xvfb did not report a display within ${limit}s"
-    fi
-    export DISPLAY=:$display
-    export XAUTHORITY=$tmp/client.auth
-    xauth -q -f "$XAUTHORITY" add "$DISPLAY" MIT-MAGIC-COOKIE-1 "$cookie"
-    echo "ok: Xvfb on display $DISPLAY"
-
+# The session's window manager is openbox, its keyboard Russian, and its
+# screen holds the windows.
+check_session() {
+    local root width height
+    [[ $(xprop -root -notype _NET_SUPPORTING_WM_CHECK 2>/dev/null) == *'window id'* ]] ||
+        fail "no window manager on $DISPLAY: start the session with openbox"
     # The Russian layout alone: its keys give the Cyrillic letters, the digits
     # and every other key typed here. A character missing from the keymap
     # makes xdotool remap a key for each keystroke, and the program may read
     # the key after the mapping has been undone, so characters get lost.
-    setxkbmap -layout ru || fail "setxkbmap could not load the ru layout"
     [[ $(xkbcomp -xkb "$DISPLAY" - 2>/dev/null) == *Cyrillic_I* ]] ||
-        fail "the keymap has no Cyrillic letters after setxkbmap -layout ru"
-    # The first key sent through XTEST makes its keyboard the source of the
-    # core keyboard, which every client hears as a new keymap. openbox would
-    # drop and retake all its key bindings then, and the very key in flight,
-    # an Alt+F4 say, could slip past them to the program. So the switch is
-    # made here, before openbox takes its bindings; XTEST input is handled
-    # within the request, so it is done when xdotool returns.
-    timeout 10 xdotool key Shift_L || fail "xdotool could not press Shift"
-
-    # openbox with its system-wide configuration, whatever the user set up.
-    mkdir -p "$tmp/config" "$tmp/cache" "$tmp/data" "$tmp/runtime"
-    chmod 700 "$tmp/runtime"
-    XDG_CONFIG_HOME=$tmp/config XDG_CACHE_HOME=$tmp/cache XDG_DATA_HOME=$tmp/data \
-        openbox --sm-disable >"$tmp/openbox.log" 2>&1 &
-    wm_pid=$!
-    wait_for "window manager (openbox) on $DISPLAY" wm_running
-    echo "ok: openbox manages $DISPLAY"
-}
-
-wm_running() {
-    kill -0 "$wm_pid" 2>/dev/null || {
-        cat "$tmp/openbox.log" >&2
-        fail "openbox ended at start"
-    }
-    [[ $(xprop -root -notype _NET_SUPPORTING_WM_CHECK 2>/dev/null) == *'window id'* ]]
+        fail "the keymap has no Cyrillic letters: start the session with --layout ru"
+    root=$(xwininfo -root)
+    width=$(sed -n 's/^ *Width: \([0-9]*\)$/\1/p' <<<"$root")
+    height=$(sed -n 's/^ *Height: \([0-9]*\)$/\1/p' <<<"$root")
+    if [[ $scenario == scale ]] && ((width < 2560 || height < 1600)); then
+        fail "a screen of ${width}x$height does not hold the windows at scale 2: --screen 2560x1600"
+    fi
+    echo "ok: openbox manages $DISPLAY, ${width}x$height, Russian layout"
 }
 
 # Qt's own scaling settings are the test's: the program declares none.
 start_program() {
     local scaling=()
     ((scale == 1)) || scaling=("QT_SCALE_FACTOR=$scale")
-    env -u WAYLAND_DISPLAY -u SESSION_MANAGER -u DBUS_SESSION_BUS_ADDRESS \
-        -u QT_SCALE_FACTOR -u QT_SCREEN_SCALE_FACTORS -u QT_FONT_DPI -u QT_STYLE_OVERRIDE \
+    env -u QT_SCALE_FACTOR -u QT_SCREEN_SCALE_FACTORS -u QT_FONT_DPI -u QT_STYLE_OVERRIDE \
         -u QT_ENABLE_HIGHDPI_SCALING -u QT_SCALE_FACTOR_ROUNDING_POLICY -u QT_USE_PHYSICAL_DPI \
-        QT_QPA_PLATFORM=xcb XDG_RUNTIME_DIR="$tmp/runtime" "${scaling[@]}" \
+        QT_QPA_PLATFORM=xcb "${scaling[@]}" \
         "$program" >"$tmp/program.log" 2>&1 &
     app_pid=$!
     echo "ok: started $program (pid $app_pid${scaling:+, ${scaling[*]}})"
@@ -611,99 +580,23 @@ scenario_scale() {
     magnified result
 }
 
-# Whether the arithmetic CONDITION holds, on decimal fractions.
-holds() { awk "BEGIN { exit !($1) }"; }
-
-# The root-mean-square difference of two pictures of one size, from 0 to 1.
-difference() {
-    local out
-    # compare exits with 1 when the pictures differ, as they may.
-    out=$(compare -metric RMSE "$1" "$2" null: 2>&1) || (($? == 1)) || fail "compare failed: $out"
-    out=${out##*(}
-    echo "${out%)}"
-}
-
-# The pixels that differ from their left-hand neighbour by more than half
-# the range of grey: the steep edges.
-steep_edges() {
-    convert "$1" -colorspace gray \( +clone -roll +1+0 \) -compose difference -composite \
-        -crop +1+0 +repage -threshold 50% -precision 12 -format '%[fx:round(mean * w * h)]' info:
-}
-
-# The largest mean difference of two pictures of one size over squares of
-# 16 by 16 pixels, from 0 to 1: a control or a text out of place shows in
-# its square, where a difference over the whole picture would hide it.
-patch_difference() {
-    convert "$1" "$2" -compose difference -composite -colorspace gray -scale 6.25% \
-        -format '%[fx:maxima]' info:
-}
-
-# How far the picture is from itself halved and doubled again.
-fine_detail() {
-    convert "$1" -scale 50% -scale 200% "$1.round-trip.png"
-    difference "$1" "$1.round-trip.png"
-}
-
-# The client area of the window NAME at scale 2 against the one at scale 1.
-# The frame takes fewer logical pixels at scale 2, so the client area may be
-# larger there; the part that the scale-1 area covers is compared.
-#
-# Reduced to half, it is the scale-1 picture but for the finer drawing of the
-# glyphs: no part of it differs from the scale-1 one by as much as moving the
-# scale-1 picture by one pixel makes it differ from itself (two thirds of that
-# at most). So the layout holds, magnified, to the pixel.
-#
-# Its text is drawn at the full resolution, not stretched from scale 1: a
-# smoothed stretch halves every step between neighbours and leaves hardly any
-# steep edge, where a sharp picture has twice as many as at scale 1, its
-# contours being twice as long; and a stretch by doubled pixels has no detail
-# finer than two pixels.
-#
-# The logical rectangle LEFT TOP RIGHT BOTTOM, if given, is left out at both
-# scales.
+# The client area of the window NAME at scale 2 against the one at scale 1:
+# its scale-1 layout magnified, to the pixel, with its text drawn sharp at
+# the full resolution (numsys_magnified says how that is told). The logical
+# rectangle LEFT TOP RIGHT BOTTOM, if given, is left out at both scales.
 magnified() {
-    local name=$1 one=$tmp/$1.one.png two=$tmp/$1.two.png size size2 w h w2 h2 cover=() cover2=()
-    local diff moved across down edges edges2 detail
+    local name=$1 fault
     shift
-    if (($#)); then
-        cover=(-fill gray -draw "rectangle $1,$2 $3,$4")
-        cover2=(-fill gray -draw "rectangle $((2 * $1)),$((2 * $2)) $((2 * $3 + 1)),$((2 * $4 + 1))")
-    fi
-    size=$(identify -format %wx%h "$tmp/$name.client@1x.png") || fail "no client area of $name at scale 1"
-    size2=$(identify -format %wx%h "$tmp/$name.client@2x.png") || fail "no client area of $name at scale 2"
-    w=${size%x*} h=${size#*x} w2=${size2%x*} h2=${size2#*x}
-    ((w2 >= 2 * w && h2 >= 2 * h)) ||
-        fail "the $name window's client area is ${w2}x$h2 at scale 2, less than twice its ${w}x$h at scale 1"
-    convert "$tmp/$name.client@1x.png" "${cover[@]}" "$one"
-    convert "$tmp/$name.client@2x.png" -crop "$((2 * w))x$((2 * h))+0+0" +repage "${cover2[@]}" "$two"
-    convert "$two" -scale 50% "$tmp/$name.half.png"
-    diff=$(patch_difference "$one" "$tmp/$name.half.png")
-    convert "$one" -roll +1+0 "$tmp/$name.across.png"
-    convert "$one" -roll +0+1 "$tmp/$name.down.png"
-    across=$(patch_difference "$one" "$tmp/$name.across.png")
-    down=$(patch_difference "$one" "$tmp/$name.down.png")
-    moved=$(awk "BEGIN { print ($across < $down ? $across : $down) }")
-    edges=$(steep_edges "$one")
-    edges2=$(steep_edges "$two")
-    detail=$(fine_detail "$two")
-    echo "ok: the $name window's client area, ${w}x$h at scale 1 and ${w2}x$h2 at scale 2:" \
-        "difference at half size $diff (moved by a pixel $moved), steep edges $edges and $edges2," \
-        "fine detail $detail"
-    holds "$diff <= 2 / 3 * $moved" ||
-        fail "the $name window at scale 2, reduced to half, differs from scale 1 by $diff," \
-            "more than two thirds of $moved, the difference made by moving it by one pixel"
-    holds "$edges2 >= 1.5 * $edges" ||
-        fail "the $name window's text at scale 2 is blurred: $edges2 steep edges, against $edges at scale 1"
-    holds "$detail >= 0.01" ||
-        fail "the $name window at scale 2 is stretched by doubled pixels: fine detail $detail"
-    echo "ok: the $name window at scale 2 is its scale-1 layout magnified, sharp"
+    # The figures go out as they come; what failed is kept for the message.
+    { fault=$("$magnified" "$name" "$tmp/$name.client@1x.png" "$tmp/$name.client@2x.png" "$@" \
+        2>&1 >&3); } 3>&1 || fail "$fault"
 }
 
 if [[ -n $shots ]]; then
     mkdir -p "$shots"
     rm -f "$shots/failure-$scenario.png"
 fi
-start_session
+check_session
 case $scenario in
 quiz) start_program; scenario_quiz ;;
 close-button | close-key) start_program; scenario_close ;;
