@@ -3,6 +3,7 @@
 #include "Unit3.h"
 #include "quiz.h"
 #include "support.h"
+#include "texts.h"
 
 #include <QLabel>
 #include <QLineEdit>
@@ -48,9 +49,9 @@ void TestSession::quizAsks_data()
     QTest::addColumn<QString>("closeResult");
     QTest::addColumn<bool>("allowed");
 
-    QTest::newRow("finish no") << u"&No"_s << QString() << false;
-    QTest::newRow("finish yes, keep the result") << u"&Yes"_s << u"&No"_s << false;
-    QTest::newRow("finish yes, close the result") << u"&Yes"_s << u"&Yes"_s << true;
+    QTest::newRow("finish no") << texts::no << QString() << false;
+    QTest::newRow("finish yes, keep the result") << texts::yes << texts::no << false;
+    QTest::newRow("finish yes, close the result") << texts::yes << texts::yes << true;
 }
 
 void TestSession::quizAsks()
@@ -60,40 +61,29 @@ void TestSession::quizAsks()
     QFETCH(bool, allowed);
 
     support::Forms forms;
-    support::startQuiz();
+    QVERIFY(support::startQuiz());
     support::typeText(QString::number(quiz::b));
     support::click(Form2->Button1);
     QCOMPARE(quiz::ball, 1);
 
     // The finish question, then, once the result is up, the result's own.
-    QStringList asked;
-    QTimer poll;
-    QObject::connect(&poll, &QTimer::timeout, [&] {
-        auto *box = qobject_cast<QMessageBox *>(QApplication::activeModalWidget());
-        if (!box || !box->isVisible() || box->property("answered").toBool())
-            return;
-        box->setProperty("answered", true);
-        asked.append(box->text());
-        const QString answer = asked.size() == 1 ? finish : closeResult;
-        for (QAbstractButton *button : box->buttons()) {
-            if (button->text() == answer)
-                QTest::mouseClick(button, Qt::LeftButton);
-        }
-    });
-    poll.start(5);
-    const bool result = application()->mayEndSession();
-    poll.stop();
+    QList<support::Reply> replies{{support::Answer::Click, finish}};
+    if (!closeResult.isEmpty())
+        replies.append({support::Answer::Click, closeResult});
+    bool result = !allowed;
+    const QList<support::Box> asked
+        = support::answerBoxes([&] { result = application()->mayEndSession(); }, replies);
 
     QCOMPARE(result, allowed);
-    QCOMPARE(asked.first(), u"Вы уверены, что хотите завершить работу?"_s);
-    QCOMPARE(asked.size(), closeResult.isEmpty() ? 1 : 2);
+    QCOMPARE(asked.size(), replies.size());
+    QVERIFY(support::expectConfirmation(asked.first(), texts::finishQuestion));
     QCOMPARE(quiz::ball, 1);
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-    if (finish == u"&No"_s) {
+    if (finish == texts::no) {
         QVERIFY(Form2->isVisible());
         QVERIFY(!Form3->isVisible());
     } else if (!allowed) {
-        QCOMPARE(asked.last(), u"Вы уверены, что хотите закрыть результат?"_s);
+        QVERIFY(support::expectConfirmation(asked.last(), texts::closeResultQuestion));
         QVERIFY(Form3->isVisible());
         // The work is over: no more answers beside the result.
         QVERIFY(!Form2->isVisible());
@@ -108,7 +98,7 @@ void TestSession::quizAsks()
 void TestSession::boxAlreadyUp()
 {
     support::Forms forms;
-    support::startQuiz();
+    QVERIFY(support::startQuiz());
     support::typeText(QString::number(quiz::b));
     support::click(Form2->Button1);
     const qint32 k = quiz::k;
@@ -123,16 +113,16 @@ void TestSession::boxAlreadyUp()
             });
             support::click(Form2->Button3);
         },
-        support::Answer::Click, u"&No"_s);
+        support::Answer::Click, texts::no);
 
-    QVERIFY(box.shown);
+    QVERIFY(support::expectConfirmation(box, texts::finishQuestion));
     QVERIFY(!sessionAllowed);
     QVERIFY(!closed);
     QVERIFY(Form2->isVisible());
     QVERIFY(!Form3->isVisible());
     QCOMPARE(quiz::ball, 1);
     QCOMPARE(quiz::k, k);
-    QCOMPARE(Form2->Button1->text(), u"Ответ принят"_s);
+    QCOMPARE(Form2->Button1->text(), texts::acceptedButton);
 }
 
 int main(int argc, char *argv[])
