@@ -69,13 +69,7 @@ void Model::openUrl(const QUrl &url)
 bool Model::beginRun()
 {
     pressMarks.clear();
-    state = Phase::Start;
-    questions = false;
-    shownQuestion = 0;
-    accepted = false;
-    touched = false;
-    acceptedCount = 0;
-    countedBall = 0;
+    beginQuiz(Phase::Start);
     shows = 0;
     ballAtShow = -1;
     countedAtShow = -1;
@@ -101,6 +95,18 @@ bool Model::beginRun()
     Form2->Edit1->installEventFilter(this);
     Form3->installEventFilter(this);
     return true;
+}
+
+// Before the quiz no question is shown; with it, the first.
+void Model::beginQuiz(Phase phase)
+{
+    state = phase;
+    questions = phase == Phase::Quiz;
+    shownQuestion = questions ? 1 : 0;
+    accepted = false;
+    touched = false;
+    acceptedCount = 0;
+    countedBall = 0;
 }
 
 void Model::beginStep()
@@ -265,13 +271,7 @@ void Model::startClicked()
         journal.problem(u"a valid start did not switch to the question window"_s);
         return;
     }
-    state = Phase::Quiz;
-    questions = true;
-    shownQuestion = 1;
-    accepted = false;
-    touched = false;
-    acceptedCount = 0;
-    countedBall = 0;
+    beginQuiz(Phase::Quiz);
     if (quiz::ball != 0 || quiz::k != 1)
         journal.problem(u"quiz start left ball %1 and k %2"_s.arg(quiz::ball).arg(quiz::k));
     readQuestion();

@@ -103,6 +103,7 @@ private:
     bool expectBox(int index, const QString &text, const QString &what);
     bool confirmed(int index) const;
 
+    void beginQuiz(Phase phase);
     void markPress(QPushButton *button);
     void startClicked();
     void answerClicked();
