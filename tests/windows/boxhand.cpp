@@ -144,6 +144,11 @@ void BoxHand::answer(int index, Answer how, const QString &what)
         break;
     case Answer::Letter:
     case Answer::AltLetter:
+        if (what.isEmpty()) {
+            report(u"no letter to answer the box %1 with"_s.arg(quoted(seen[index].text)));
+            box->reject();
+            break;
+        }
         press(box, Qt::Key(what.front().toUpper().unicode()), what,
             how == Answer::AltLetter ? Qt::AltModifier : Qt::NoModifier);
         break;
@@ -170,6 +175,17 @@ BoxHand::Script inTurn(const QList<Reply> &replies)
 BoxHand::Script always(const Reply &reply)
 {
     return [reply](BoxHand &hand, int index) { hand.answer(index, reply.how, reply.what); };
+}
+
+BoxHand::Script noting(const std::function<void()> &note, const BoxHand::Script &script)
+{
+    return [note, script, noted = -1](BoxHand &hand, int index) mutable {
+        if (index > noted) {
+            noted = index;
+            note();
+        }
+        script(hand, index);
+    };
 }
 
 QList<Box> answerBoxes(const std::function<void()> &action, const QList<Reply> &replies)

@@ -93,6 +93,10 @@ private:
 BoxHand::Script inTurn(const QList<Reply> &replies);
 BoxHand::Script always(const Reply &reply);
 
+// A script that first notes what the test wants to know of the moment a box
+// came up, once a box, then leaves the box to the script given.
+BoxHand::Script noting(const std::function<void()> &note, const BoxHand::Script &script);
+
 // Runs action, which is expected to put up the boxes the replies answer in
 // turn, and returns what they showed.
 QList<Box> answerBoxes(const std::function<void()> &action, const QList<Reply> &replies);

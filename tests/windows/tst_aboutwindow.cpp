@@ -538,11 +538,8 @@ void TestAboutWindow::opening()
 
     // The link's colour is noted when a box comes up, before it is answered.
     QList<QRgb> colourAtBox;
-    const support::BoxHand::Script ok = support::inTurn({{support::Answer::Click, texts::ok}});
-    support::BoxHand hand([&](support::BoxHand &boxes, int index) {
-        colourAtBox.append(colourOf(label));
-        ok(boxes, index);
-    });
+    support::BoxHand hand(support::noting([&] { colourAtBox.append(colourOf(label)); },
+        support::inTurn({{support::Answer::Click, texts::ok}})));
     QVERIFY(use(label, way, hand));
     const support::Box box = hand.boxes().value(0);
     if (browser) {

@@ -70,12 +70,12 @@ QWidget *focused()
 // noted as they were when it came up, before the answer.
 support::Box answeredNoting(Controls *atBox, const std::function<void()> &action)
 {
-    const support::BoxHand::Script ok = support::inTurn({{support::Answer::Click, texts::ok}});
-    support::BoxHand hand([&](support::BoxHand &boxes, int index) {
-        if (atBox)
-            *atBox = controls();
-        ok(boxes, index);
-    });
+    support::BoxHand hand(support::noting(
+        [atBox] {
+            if (atBox)
+                *atBox = controls();
+        },
+        support::inTurn({{support::Answer::Click, texts::ok}})));
     action();
     return hand.boxes().value(0);
 }

@@ -336,6 +336,7 @@ void Student::startStep()
                     u"имя и фамилия"_s, u"Tom & Jerry"_s, u"<b>x</b>"_s, u"Ёжик"_s, u"O'Brien"_s};
                 static const QStringList classes{
                     u"8А"_s, u"11Б"_s, u"5"_s, u"введите класс"_s, u" "_s, u"&&"_s};
+                // The class is drawn first, as in the walks recorded before.
                 const QString &group = classes[dice.pick(int(classes.size()))];
                 fillAndStart(names[dice.pick(int(names.size()))], group);
             }},
@@ -424,6 +425,7 @@ void Student::aboutStep()
     dice.act({
         {10,
             [&] {
+                // The kind is drawn first, as in the walks recorded before.
                 const int kind = dice.pick(9);
                 linkAction(dice.chance(50) ? Form4->Label4 : Form4->Label7, kind);
             }},
@@ -454,6 +456,7 @@ void Student::commonStep(QWidget *form, const QList<QWidget *> &targets)
             }},
         {30,
             [&] {
+                // The kind is drawn first, as in the walks recorded before.
                 const Mouse kind = pickMouse();
                 mouseOn(form, targets[dice.pick(int(targets.size()))], kind);
             }},
