@@ -420,11 +420,18 @@ void Model::enterResult(const QString &how, bool questionsStay)
     questions = questionsStay;
     if (shows != 1)
         journal.problem(how + u": the result window was shown %1 times"_s.arg(shows));
-    if (Form2->isVisible() != questionsStay || Form1->isVisible() || !Form3->isVisible())
-        journal.problem(how
-            + u": after it Form1 %1, Form2 %2, Form3 %3"_s.arg(Form1->isVisible())
-                  .arg(Form2->isVisible())
-                  .arg(Form3->isVisible()));
+    expectWindows(how + u": after it"_s, false, questionsStay, true);
+}
+
+// Which of the start, question and result windows are up.
+void Model::expectWindows(const QString &when, bool start, bool question, bool result)
+{
+    if (Form1->isVisible() != start || Form2->isVisible() != question
+        || Form3->isVisible() != result)
+        journal.problem(u"%1: Form1 %2 Form2 %3 Form3 %4"_s.arg(when)
+                            .arg(Form1->isVisible())
+                            .arg(Form2->isVisible())
+                            .arg(Form3->isVisible()));
 }
 
 // ---------------------------------------------------------------------------
@@ -713,27 +720,18 @@ void Model::checkNow()
 
     switch (state) {
     case Phase::Start:
-        if (!Form1->isVisible() || Form2->isVisible() || Form3->isVisible())
-            journal.problem(u"before the quiz: Form1 %1 Form2 %2 Form3 %3"_s.arg(Form1->isVisible())
-                                .arg(Form2->isVisible())
-                                .arg(Form3->isVisible()));
+        expectWindows(u"before the quiz"_s, true, false, false);
         if (shows != 0)
             journal.problem(u"the result window was shown before the quiz"_s);
         break;
     case Phase::Quiz:
-        if (!Form2->isVisible() || Form1->isVisible() || Form3->isVisible())
-            journal.problem(u"during the quiz: Form1 %1 Form2 %2 Form3 %3"_s.arg(Form1->isVisible())
-                                .arg(Form2->isVisible())
-                                .arg(Form3->isVisible()));
+        expectWindows(u"during the quiz"_s, false, true, false);
         if (shows != 0)
             journal.problem(u"the result window was shown during the quiz"_s);
         checkQuestion();
         break;
     case Phase::Result: {
-        if (!Form3->isVisible() || Form1->isVisible() || Form2->isVisible() != questions)
-            journal.problem(u"with the result: Form1 %1 Form2 %2 Form3 %3"_s.arg(Form1->isVisible())
-                                .arg(Form2->isVisible())
-                                .arg(Form3->isVisible()));
+        expectWindows(u"with the result"_s, false, questions, true);
         if (questions) {
             // Only a log-off query leaves the questions beside the result;
             // answers given from here on never reach the result shown.

@@ -113,6 +113,7 @@ private:
     void closeTriggered();
     void checkClickable(QObject *button, const QString &what);
     void enterResult(const QString &how, bool questionsStay = false);
+    void expectWindows(const QString &when, bool start, bool question, bool result);
     void checkQuestion();
     void readQuestion();
 
