@@ -1,16 +1,14 @@
 // Fuzzing of quiz::check(): the verdict must follow the length rule and the
 // conversion in decimal, and only an accepted answer may touch the state.
 
-#include "convert.h"
+#include "answerreader.h"
 #include "quiz.h"
 #include "utf16.h"
 
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
-#include <optional>
 #include <string>
-#include <string_view>
 
 namespace {
 
@@ -36,18 +34,20 @@ void require(bool condition, const char *what)
         fail(what);
 }
 
-// The answer is asked for in decimal: after the blanks and the sign, "$", "x",
-// "X", "0x" or "0X" puts a text in hexadecimal form, which is not read.
-bool hexadecimalForm(std::u16string_view text)
+// The tests' own verdict, in the engine's terms.
+quiz::Verdict expected(oracle::Verdict verdict)
 {
-    const auto start = text.find_first_not_of(u' ');
-    if (start == std::u16string_view::npos)
-        return false;
-    text.remove_prefix(start);
-    if (text.starts_with(u'+') || text.starts_with(u'-'))
-        text.remove_prefix(1);
-    return text.starts_with(u'$') || text.starts_with(u'x') || text.starts_with(u'X')
-        || text.starts_with(u"0x") || text.starts_with(u"0X");
+    switch (verdict) {
+    case oracle::Verdict::Empty:
+        return quiz::Verdict::Empty;
+    case oracle::Verdict::TooLong:
+        return quiz::Verdict::TooLong;
+    case oracle::Verdict::NotANumber:
+        return quiz::Verdict::NotANumber;
+    case oracle::Verdict::Accepted:
+        break;
+    }
+    return quiz::Verdict::Accepted;
 }
 
 } // namespace
@@ -76,29 +76,17 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
 
     require(after.k == before.k && after.n == before.n && after.b == before.b, "k, n or b changed");
 
-    quiz::Verdict want = quiz::Verdict::Accepted;
-    std::optional<qint32> value;
-    if (units.empty()) {
-        want = quiz::Verdict::Empty;
-    } else if (units.size() > std::size_t(quiz::maxAnswerLength)) {
-        want = quiz::Verdict::TooLong;
-    } else {
-        // strToInt() has its own differential target; here it reads only
-        // what is written in decimal.
-        if (!hexadecimalForm(units))
-            value = quiz::strToInt(text);
-        if (!value)
-            want = quiz::Verdict::NotANumber;
-    }
-    require(verdict == want, "wrong verdict");
+    // The length rule and the decimal reading, as the tests read an answer.
+    const oracle::Answer want = oracle::readAnswer(units);
+    require(verdict == expected(want.verdict), "wrong verdict");
 
     if (verdict != quiz::Verdict::Accepted) {
         require(after.answer == before.answer && after.ball == before.ball,
             "a refused answer changed the state");
         return 0;
     }
-    require(after.answer == *value, "answer is not the value read");
-    require(after.ball == before.ball + (*value == before.b ? 1 : 0),
+    require(after.answer == want.value, "answer is not the value read");
+    require(after.ball == before.ball + (want.value == before.b ? 1 : 0),
         "ball did not grow by exactly one for a right answer only");
     return 0;
 }

@@ -4,6 +4,7 @@
 #include "Unit2.h"
 #include "Unit3.h"
 #include "Unit4.h"
+#include "texts.h"
 
 #include <QApplication>
 #include <QClipboard>
@@ -13,6 +14,11 @@
 #include <QMenuBar>
 #include <QPushButton>
 #include <QTimer>
+#include <QWindow>
+
+#include <algorithm>
+
+using namespace Qt::StringLiterals;
 
 namespace support {
 
@@ -31,65 +37,23 @@ Forms::~Forms()
     delete Form1;
 }
 
-Box answerBox(const std::function<void()> &action, Answer answer, const QString &button)
+bool checked(const std::function<void()> &checks)
 {
-    Box seen;
-    QTimer poll;
-    poll.setInterval(5);
-    QObject::connect(&poll, &QTimer::timeout, [&] {
-        auto *box = qobject_cast<QMessageBox *>(QApplication::activeModalWidget());
-        if (!box || !box->isVisible())
-            return;
-        poll.stop();
-        seen.shown = true;
-        seen.caption = box->windowTitle();
-        seen.text = box->text();
-        seen.icon = box->icon();
-        seen.modality = box->windowModality();
-        seen.textFormat = box->textFormat();
-        for (QAbstractButton *b : box->buttons())
-            seen.buttons.append(b->text());
-        if (box->defaultButton())
-            seen.defaultButton = box->defaultButton()->text();
-        switch (answer) {
-        case Answer::Click:
-            for (QAbstractButton *b : box->buttons()) {
-                if (b->text() == button) {
-                    QTest::mouseClick(b, Qt::LeftButton);
-                    return;
-                }
-            }
-            QTest::qFail(qPrintable(QStringLiteral("no button ") + button), __FILE__, __LINE__);
-            box->reject();
-            break;
-        case Answer::Escape:
-            QTest::keyClick(box, Qt::Key_Escape);
-            break;
-        case Answer::Dismiss:
-            box->close();
-            break;
-        }
-    });
-    poll.start();
-    action();
-    poll.stop();
-    return seen;
+    checks();
+    return !QTest::currentTestFailed();
 }
 
-Box clickInBox(const std::function<void()> &action, const QString &button)
+void mouse(QTest::MouseAction action, QWidget *widget, Qt::MouseButton button, QPoint local,
+    Qt::KeyboardModifiers modifiers)
 {
-    return answerBox(action, Answer::Click, button);
-}
-
-void chooseInMenu(QAction *item)
-{
-    QMenuBar *bar = Form1->MainMenu1;
-    QTest::mouseClick(
-        bar, Qt::LeftButton, Qt::NoModifier, bar->actionGeometry(Form1->N1->menuAction()).center());
-    QTRY_VERIFY(Form1->N1->isVisible());
-    QTest::mouseClick(
-        Form1->N1, Qt::LeftButton, Qt::NoModifier, Form1->N1->actionGeometry(item).center());
-    QTRY_VERIFY(!Form1->N1->isVisible());
+    QWindow *window = widget->window()->windowHandle();
+    if (!window)
+        return;
+    QPoint at = widget->mapTo(widget->window(), local);
+    // QTest takes a null point for "the middle of the window".
+    if (at.isNull())
+        at = QPoint(1, 1);
+    QTest::mouseEvent(action, window, button, modifiers, at);
 }
 
 void click(QWidget *widget)
@@ -99,36 +63,78 @@ void click(QWidget *widget)
 
 void press(Qt::Key key, const QString &text, Qt::KeyboardModifiers modifiers)
 {
-    QTRY_VERIFY(QGuiApplication::focusWindow());
-    QTest::sendKeyEvent(QTest::Click, static_cast<QWindow *>(nullptr), key, text, modifiers);
+    if (!QTest::qWaitFor([] { return QGuiApplication::focusWindow() != nullptr; })) {
+        QTest::qFail("no window has the focus to take a key", __FILE__, __LINE__);
+        return;
+    }
+    QTest::sendKeyEvent(QTest::Click, QGuiApplication::focusWindow(), key, text, modifiers);
 }
 
-void typeText(const QString &text)
+void press(QWidget *window, Qt::Key key, const QString &text, Qt::KeyboardModifiers modifiers)
+{
+    if (QWindow *handle = window->window()->windowHandle())
+        QTest::sendKeyEvent(QTest::Click, handle, key, text, modifiers);
+}
+
+void typeCharacter(QChar c, QWidget *window)
+{
+    const char16_t u = c.unicode();
+    Qt::Key key = Qt::Key(c.toUpper().unicode());
+    Qt::KeyboardModifiers modifiers = Qt::NoModifier;
+    if (u == u'\b')
+        key = Qt::Key_Backspace;
+    else if (u >= u'A' && u <= u'Z')
+        modifiers = Qt::ShiftModifier;
+    if (window)
+        press(window, key, QString(c), modifiers);
+    else
+        press(key, QString(c), modifiers);
+}
+
+void typeText(const QString &text, QWidget *window)
 {
     for (const QChar c : text)
-        press(c == u'\b' ? Qt::Key_Backspace : Qt::Key(c.toUpper().unicode()), QString(c));
+        typeCharacter(c, window);
 }
 
-void paste(const QString &text)
+void paste(const QString &text, QWidget *window)
 {
     QGuiApplication::clipboard()->setText(text);
-    press(Qt::Key_Insert, QString(), Qt::ShiftModifier);
+    if (window)
+        press(window, Qt::Key_Insert, QString(), Qt::ShiftModifier);
+    else
+        press(Qt::Key_Insert, QString(), Qt::ShiftModifier);
 }
 
-void startQuiz(const QString &name, const QString &group)
+bool chooseInMenu(QAction *item)
 {
-    QVERIFY(QTest::qWaitForWindowActive(Form1));
-    QTRY_COMPARE(QApplication::focusWidget(), Form1->Edit1);
-    typeText(name);
-    press(Qt::Key_Tab, QStringLiteral("\t"));
-    QTRY_COMPARE(QApplication::focusWidget(), Form1->Edit2);
-    typeText(group);
-    QCOMPARE(Form1->Edit1->text(), name);
-    QCOMPARE(Form1->Edit2->text(), group);
-    click(Form1->Button1);
-    QVERIFY(Form2->isVisible());
-    QVERIFY(QTest::qWaitForWindowActive(Form2));
-    QTRY_COMPARE(QApplication::focusWidget(), Form2->Edit1);
+    return checked([item] {
+        QMenuBar *bar = Form1->MainMenu1;
+        QTest::mouseClick(bar, Qt::LeftButton, Qt::NoModifier,
+            bar->actionGeometry(Form1->N1->menuAction()).center());
+        QTRY_VERIFY(Form1->N1->isVisible());
+        QTest::mouseClick(
+            Form1->N1, Qt::LeftButton, Qt::NoModifier, Form1->N1->actionGeometry(item).center());
+        QTRY_VERIFY(!Form1->N1->isVisible());
+    });
+}
+
+bool startQuiz(const QString &name, const QString &group)
+{
+    return checked([&] {
+        QVERIFY(QTest::qWaitForWindowActive(Form1));
+        QTRY_COMPARE(QApplication::focusWidget(), Form1->Edit1);
+        typeText(name);
+        press(Qt::Key_Tab, u"\t"_s);
+        QTRY_COMPARE(QApplication::focusWidget(), Form1->Edit2);
+        typeText(group);
+        QCOMPARE(Form1->Edit1->text(), name);
+        QCOMPARE(Form1->Edit2->text(), group);
+        click(Form1->Button1);
+        QVERIFY(Form2->isVisible());
+        QVERIFY(QTest::qWaitForWindowActive(Form2));
+        QTRY_COMPARE(QApplication::focusWidget(), Form2->Edit1);
+    });
 }
 
 int shownAnswer()
@@ -141,11 +147,87 @@ int shownAnswer()
     return ok ? value : -1;
 }
 
-void activateAfterBox(QWidget *window)
+namespace {
+
+// "Ответить" and "Дальше" as the student sees them.
+void expectButtons(bool answered, const QString &field)
+{
+    QCOMPARE(Form2->Edit1->text(), field);
+    QVERIFY(!Form2->Button1->isVisible());
+    QCOMPARE(Form2->Button1->isEnabled(), !answered);
+    QCOMPARE(Form2->Button1->text(), answered ? texts::acceptedButton : texts::answerButton);
+    QCOMPARE(Form2->Button2->isVisible(), answered);
+}
+
+} // namespace
+
+bool workThrough(const QString &answers, Ending ending)
+{
+    return checked([&] {
+        if (ending == Ending::Next)
+            QCOMPARE(answers.size(), 10);
+        for (int question = 1; question <= answers.size(); ++question) {
+            QCOMPARE(Form2->Label7->text(), QString::number(question));
+            expectButtons(false, QString());
+            QTRY_COMPARE(QApplication::focusWidget(), Form2->Edit1);
+            const int value = shownAnswer();
+            QVERIFY2(value >= 50 && value <= 264, qPrintable(Form2->Label3->text()));
+            const bool right = answers.at(question - 1) == u'R';
+            const QString typed = QString::number(right ? value : value + 1);
+            typeText(typed);
+            QVERIFY(!clickInBox([] { click(Form2->Button1); }, texts::ok).shown);
+            expectButtons(true, typed);
+            if (question == answers.size() && ending == Ending::Finish)
+                break;
+            click(Form2->Button2);
+            if (question < 10) {
+                QVERIFY(Form2->isVisible());
+                QVERIFY(!Form3->isVisible());
+            }
+        }
+        if (ending == Ending::Finish) {
+            QVERIFY(Form2->isVisible());
+            const Box box = clickInBox([] { click(Form2->Button3); }, texts::yes);
+            QVERIFY(expectConfirmation(box, texts::finishQuestion));
+        }
+        QVERIFY(Form3->isVisible());
+        QVERIFY(!Form2->isVisible());
+        QVERIFY(!Form1->isVisible());
+        // The counter stops at the last question shown: never at 11.
+        QCOMPARE(Form2->Label7->text(), QString::number(std::max<qsizetype>(answers.size(), 1)));
+    });
+}
+
+void bringToFront(QWidget *window)
+{
+    if (QApplication::activeWindow() != window) {
+        window->activateWindow();
+        QCoreApplication::processEvents();
+    }
+}
+
+bool activateAfterBox(QWidget *window)
 {
     if (!QApplication::activeWindow())
         window->activateWindow();
-    QVERIFY(QTest::qWaitForWindowActive(window));
+    return QTest::qWaitForWindowActive(window);
+}
+
+bool programEnds(std::chrono::seconds limit)
+{
+    bool late = false;
+    QTimer guard;
+    guard.setSingleShot(true);
+    QObject::connect(&guard, &QTimer::timeout, [&late] {
+        late = true;
+        QCoreApplication::exit(1);
+    });
+    guard.start(limit);
+    const int code = QCoreApplication::exec();
+    return checked([&] {
+        QVERIFY2(!late, qPrintable(u"the program did not end within %1 s"_s.arg(limit.count())));
+        QCOMPARE(code, 0);
+    });
 }
 
 } // namespace support

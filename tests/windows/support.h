@@ -1,14 +1,20 @@
 #pragma once
 
-#include <QMessageBox>
+#include "boxhand.h"
+
 #include <QString>
-#include <QStringList>
 #include <QTest>
 
+#include <chrono>
 #include <functional>
 
+class QAction;
+class QWidget;
+
 // Shared by the window tests: the four forms as the program creates them,
-// and a hand that answers the modal message boxes the windows put up.
+// a hand for the modal boxes (boxhand.h), and the student's keys and mouse.
+// Helpers that check return whether their checks held, for a test to
+// QVERIFY, so that a test stops at the first thing that went wrong.
 namespace support {
 
 // Creates Form1 to Form4 as main() does; deletes them again at the end of
@@ -22,60 +28,63 @@ public:
     Forms &operator=(const Forms &) = delete;
 };
 
-// What a box showed, as the test saw it before answering.
-struct Box
-{
-    bool shown = false;
-    QString caption;
-    QString text;
-    QMessageBox::Icon icon = QMessageBox::NoIcon;
-    QStringList buttons; // texts as drawn, "&Yes" included
-    QString defaultButton;
-    Qt::WindowModality modality = Qt::NonModal;
-    Qt::TextFormat textFormat = Qt::AutoText;
-};
+// Runs checks written with QTest's macros and says whether they all held.
+bool checked(const std::function<void()> &checks);
 
-enum class Answer {
-    Click,   // click the button whose text is given
-    Escape,  // press Esc
-    Dismiss, // close the box by its title bar
-};
-
-// Runs action, which is expected to put up one modal box, answers that box
-// and returns what it showed. An action that shows no box returns Box{}.
-Box answerBox(const std::function<void()> &action, Answer answer = Answer::Click,
-    const QString &button = QString());
-
-// Shorthands for the common answers.
-Box clickInBox(const std::function<void()> &action, const QString &button);
-
-// Opens "Программа" on the start window's menu bar and clicks an item, by the mouse.
-void chooseInMenu(QAction *item);
+// A mouse action on a widget through the window system layer, as a user's
+// arrives: position, modality, popups and mouse grabs decide where it lands.
+void mouse(QTest::MouseAction action, QWidget *widget, Qt::MouseButton button, QPoint local,
+    Qt::KeyboardModifiers modifiers = Qt::NoModifier);
 
 // Left click in the middle of a widget, by real mouse events.
 void click(QWidget *widget);
 
-// A key pressed and released on the keyboard: it goes to the focused window.
+// A key pressed and released on the keyboard: it goes to the focused
+// window, or to the window of the widget given, and there to its focus.
 void press(Qt::Key key, const QString &text = QString(), Qt::KeyboardModifiers modifiers = {});
+void press(QWidget *window, Qt::Key key, const QString &text = QString(),
+    Qt::KeyboardModifiers modifiers = {});
 
-// Types text into whatever has the focus, one key per character, Cyrillic
-// included ("\b" is backspace).
-void typeText(const QString &text);
+// Types text one key per character with the key code a keyboard layout
+// gives it, Cyrillic included ("\b" is backspace), into the focused window
+// or the window of the widget given.
+void typeCharacter(QChar c, QWidget *window = nullptr);
+void typeText(const QString &text, QWidget *window = nullptr);
 
 // Pastes text with Shift+Insert, which no key filter sees as typing.
-void paste(const QString &text);
+void paste(const QString &text, QWidget *window = nullptr);
+
+// Opens "Программа" on the start window's menu bar and clicks an item, by the mouse.
+bool chooseInMenu(QAction *item);
 
 // The student types name and class into the start window and starts the work.
-void startQuiz(
+bool startQuiz(
     const QString &name = QStringLiteral("Ann Lee"), const QString &group = QStringLiteral("8A"));
 
 // The question as the window shows it: the digits read in the bracketed
 // base, or -1 when they cannot be read.
 int shownAnswer();
 
+// How the work ends: "Дальше" after the tenth answer, or "Завершить" answered Yes.
+enum class Ending { Next, Finish };
+
+// Answers the questions in turn, R right and W wrong, reading each one's
+// digits and base, and checks the question window as it goes; then ends the
+// work as given. Ending with "Дальше" takes ten answers. The result is up.
+bool workThrough(const QString &answers, Ending ending = Ending::Finish);
+
+// As a window manager would: brings the window to the front where the
+// offscreen platform leaves it behind, such as a box left when one over it closes.
+void bringToFront(QWidget *window);
+
 // Where no window manager activates the window under a closed box again,
 // the test does what one would.
-void activateAfterBox(QWidget *window);
+bool activateAfterBox(QWidget *window);
+
+// Runs the event loop as main() does and says whether the program ended by
+// itself, with exit code 0, within the limit; one that does not end fails
+// here rather than hanging until CTest's timeout.
+bool programEnds(std::chrono::seconds limit = std::chrono::seconds(30));
 
 // Runs a window test with the program's own application object.
 template <typename Test>

@@ -3,6 +3,7 @@
 #include "platform/linklabel.h"
 #include "settings.h"
 #include "support.h"
+#include "texts.h"
 
 #include <QAccessible>
 #include <QAccessibleActionInterface>
@@ -101,10 +102,9 @@ QString linkUrl(int number)
     return number == 4 ? siteUrl : channelUrl;
 }
 
-void openAbout()
+bool openAbout()
 {
-    chooseInMenu(Form1->N2);
-    QVERIFY(QTest::qWaitForWindowExposed(Form4));
+    return chooseInMenu(Form1->N2) && QTest::qWaitForWindowExposed(Form4);
 }
 
 void press(Route route, QLabel *label, Qt::MouseButton button, QPoint at)
@@ -125,66 +125,48 @@ void release(Route route, QLabel *label, Qt::MouseButton button, QPoint at)
             label->mapTo(label->window(), at));
 }
 
-// Records the colour of a link at the moment a message box comes up.
-class BoxWatch : public QObject
-{
-public:
-    explicit BoxWatch(QLabel *link) : link(link) { qApp->installEventFilter(this); }
-    ~BoxWatch() override { qApp->removeEventFilter(this); }
-    QList<QRgb> colourAtBox;
-
-protected:
-    bool eventFilter(QObject *watched, QEvent *event) override
-    {
-        if (event->type() == QEvent::Show && qobject_cast<QMessageBox *>(watched))
-            colourAtBox.append(colourOf(link));
-        return QObject::eventFilter(watched, event);
-    }
-
-private:
-    QLabel *link;
-};
-
 // Tab until the link has the focus, as a student would.
-void tabTo(QWidget *link)
+bool tabTo(QWidget *link)
 {
     for (int i = 0; i < 3 && QApplication::focusWidget() != link; ++i)
         support::press(Qt::Key_Tab, u"\t"_s);
-    QCOMPARE(QApplication::focusWidget(), link);
+    return support::checked([link] { QCOMPARE(QApplication::focusWidget(), link); });
 }
 
-void use(QLabel *link, Way way)
+// Opens the link the way given, with the hand on any box it puts up.
+bool use(QLabel *link, Way way, const support::BoxHand &hand)
 {
-    switch (way) {
-    case Way::Click:
-        QTest::mouseClick(link->window()->windowHandle(), Qt::LeftButton, Qt::NoModifier,
-            link->mapTo(link->window(), link->rect().center()));
-        break;
-    case Way::Space:
-        tabTo(link);
-        support::press(Qt::Key_Space, u" "_s);
-        break;
-    case Way::Return:
-        tabTo(link);
-        support::press(Qt::Key_Return, u"\r"_s);
-        break;
-    case Way::Enter:
-        tabTo(link);
-        support::press(Qt::Key_Enter, u"\r"_s, Qt::KeypadModifier);
-        break;
-    case Way::PressAction: {
-        const QRgb before = colourOf(link);
-        BoxWatch during(link);
-        QAccessible::queryAccessibleInterface(link)->actionInterface()->doAction(
-            QAccessibleActionInterface::pressAction());
-        // The reader's call returns before the link is pressed, so that a box
-        // cannot keep the reader waiting; the event loop presses it next.
-        QCOMPARE(colourOf(link), before);
-        QVERIFY(during.colourAtBox.isEmpty());
-        QCoreApplication::sendPostedEvents(link, QEvent::MetaCall);
-        break;
-    }
-    }
+    return support::checked([&] {
+        switch (way) {
+        case Way::Click:
+            QTest::mouseClick(link->window()->windowHandle(), Qt::LeftButton, Qt::NoModifier,
+                link->mapTo(link->window(), link->rect().center()));
+            break;
+        case Way::Space:
+            QVERIFY(tabTo(link));
+            support::press(Qt::Key_Space, u" "_s);
+            break;
+        case Way::Return:
+            QVERIFY(tabTo(link));
+            support::press(Qt::Key_Return, u"\r"_s);
+            break;
+        case Way::Enter:
+            QVERIFY(tabTo(link));
+            support::press(Qt::Key_Enter, u"\r"_s, Qt::KeypadModifier);
+            break;
+        case Way::PressAction: {
+            const QRgb before = colourOf(link);
+            QAccessible::queryAccessibleInterface(link)->actionInterface()->doAction(
+                QAccessibleActionInterface::pressAction());
+            // The reader's call returns before the link is pressed, so that a box
+            // cannot keep the reader waiting; the event loop presses it next.
+            QCOMPARE(colourOf(link), before);
+            QVERIFY(hand.boxes().isEmpty());
+            QCoreApplication::sendPostedEvents(link, QEvent::MetaCall);
+            break;
+        }
+        }
+    });
 }
 
 // The offscreen platform hands no address to any browser, as a machine
@@ -197,11 +179,6 @@ void setBrowser(Opener *opener)
         else
             QDesktopServices::unsetUrlHandler(scheme);
     }
-}
-
-QString cannotOpen(const QString &url)
-{
-    return u"Не удалось открыть ссылку в браузере.\nАдрес: "_s + url;
 }
 
 int aboutWindows()
@@ -276,7 +253,7 @@ void TestAboutWindow::opensFromMenuAndIsReused()
     support::Forms forms;
     QPointer<TForm4> about = Form4;
     QVERIFY(!Form4->isVisible());
-    openAbout();
+    QVERIFY(openAbout());
     QVERIFY(Form4->isVisible());
     QVERIFY(Form1->isVisible());
     QCOMPARE(Form4->windowModality(), Qt::NonModal);
@@ -292,7 +269,7 @@ void TestAboutWindow::opensFromMenuAndIsReused()
     support::click(Form1->Edit1);
     QCOMPARE(Form1->Edit1->text(), QString());
 
-    openAbout();
+    QVERIFY(openAbout());
     QTRY_COMPARE(QApplication::activeWindow(), Form4);
     QCOMPARE(Form4, about.data());
     QCOMPARE(aboutWindows(), 1);
@@ -304,14 +281,14 @@ void TestAboutWindow::closingOnlyHides()
 {
     support::Forms forms;
     QPointer<TForm4> about = Form4;
-    openAbout();
+    QVERIFY(openAbout());
     // The close request as the window system delivers it.
     Form4->windowHandle()->close();
     QTRY_VERIFY(!Form4->isVisible());
     QVERIFY(about);
     QVERIFY(Form1->isVisible());
 
-    openAbout();
+    QVERIFY(openAbout());
     QVERIFY(Form4->isVisible());
     QCOMPARE(Form4, about.data());
     QCOMPARE(aboutWindows(), 1);
@@ -356,7 +333,7 @@ void TestAboutWindow::texts()
     QFETCH(bool, link);
 
     support::Forms forms;
-    openAbout();
+    QVERIFY(openAbout());
     QCOMPARE(Form4->windowTitle(), u"О программе"_s);
     const QList<QLabel *> labels = {Form4->Label1, Form4->Label2, Form4->Label3, Form4->Label4,
         Form4->Label5, Form4->Label6, Form4->Label7, Form4->Label8};
@@ -417,7 +394,7 @@ void TestAboutWindow::linkColours()
     QFETCH(bool, opens);
 
     support::Forms forms;
-    openAbout();
+    QVERIFY(openAbout());
     QLabel *label = linkLabel(number);
     QLabel *other = linkLabel(number == 4 ? 7 : 4);
     opener.watched = label;
@@ -464,7 +441,7 @@ void TestAboutWindow::doubleClickOpensOnce()
     QFETCH(int, number);
 
     support::Forms forms;
-    openAbout();
+    QVERIFY(openAbout());
     QLabel *label = linkLabel(number);
     opener.watched = label;
     DoubleClicks doubleClicks;
@@ -491,7 +468,7 @@ void TestAboutWindow::doubleClickOpensOnce()
 void TestAboutWindow::reopenedLinkStaysPurple()
 {
     support::Forms forms;
-    openAbout();
+    QVERIFY(openAbout());
     opener.watched = Form4->Label4;
     QTest::mouseClick(Form4->Label4, Qt::LeftButton);
     QCOMPARE(opener.opened, QStringList{siteUrl});
@@ -499,7 +476,7 @@ void TestAboutWindow::reopenedLinkStaysPurple()
 
     Form4->windowHandle()->close();
     QTRY_VERIFY(!Form4->isVisible());
-    openAbout();
+    QVERIFY(openAbout());
     QCOMPARE(colourOf(Form4->Label4), TForm4::vlink);
     QVERIFY(drawnIn(Form4->Label4, TForm4::vlink));
     QCOMPARE(colourOf(Form4->Label7), TForm4::link);
@@ -541,7 +518,7 @@ void TestAboutWindow::opening()
     QFETCH(Before, before);
 
     support::Forms forms;
-    openAbout();
+    QVERIFY(openAbout());
     QLabel *label = linkLabel(number);
     QLabel *other = linkLabel(number == 4 ? 7 : 4);
     const QString url = linkUrl(number);
@@ -558,8 +535,12 @@ void TestAboutWindow::opening()
     if (!browser)
         setBrowser(nullptr);
 
-    BoxWatch watch(label);
-    const support::Box box = support::clickInBox([&] { use(label, way); }, u"OK"_s);
+    // The link's colour is noted when a box comes up, before it is answered.
+    QList<QRgb> colourAtBox;
+    support::BoxHand hand(support::noting([&] { colourAtBox.append(colourOf(label)); },
+        support::inTurn({{support::Answer::Click, texts::ok}})));
+    QVERIFY(use(label, way, hand));
+    const support::Box box = hand.boxes().value(0);
     if (browser) {
         QVERIFY(!box.shown);
         QCOMPARE(opener.opened, QStringList{url});
@@ -567,20 +548,14 @@ void TestAboutWindow::opening()
         QCOMPARE(colourOf(label), TForm4::vlink);
         QVERIFY(drawnIn(label, TForm4::vlink));
     } else {
-        QVERIFY(box.shown);
-        QCOMPARE(box.caption, u"tst_aboutwindow"_s);
-        QCOMPARE(box.text, cannotOpen(url));
-        QCOMPARE(box.icon, QMessageBox::NoIcon);
-        QCOMPARE(box.buttons, QStringList{u"OK"_s});
-        QCOMPARE(box.modality, Qt::ApplicationModal);
-        QCOMPARE(box.textFormat, Qt::PlainText);
+        QVERIFY(support::expectMessage(box, texts::cannotOpen(url)));
         // Still pressed while the box is up.
-        QCOMPARE(watch.colourAtBox, QList<QRgb>{TForm4::alink});
+        QCOMPARE(colourAtBox, QList<QRgb>{TForm4::alink});
         QVERIFY(opener.opened.isEmpty());
         QCOMPARE(colourOf(label), colourBefore);
         QVERIFY(drawnIn(label, colourBefore));
         QVERIFY(!drawnIn(label, TForm4::alink));
-        support::activateAfterBox(Form4);
+        QVERIFY(support::activateAfterBox(Form4));
     }
     QCOMPARE(colourOf(other), TForm4::link);
     QVERIFY(Form4->isVisible());
@@ -610,9 +585,9 @@ void TestAboutWindow::heldKeyOpensOnce()
     QFETCH(Qt::Key, key);
 
     support::Forms forms;
-    openAbout();
+    QVERIFY(openAbout());
     QLabel *label = linkLabel(number);
-    tabTo(label);
+    QVERIFY(tabTo(label));
     const QString text = key == Qt::Key_Space ? u" "_s : u"\r"_s;
     // A key held down: one press, the keyboard's repeats, one release.
     QTest::simulateEvent(label, true, key, Qt::NoModifier, text, false);
@@ -651,9 +626,9 @@ void TestAboutWindow::otherKeysOpenNothing()
     QFETCH(Qt::KeyboardModifiers, modifiers);
 
     support::Forms forms;
-    openAbout();
+    QVERIFY(openAbout());
     QLabel *label = linkLabel(number);
-    tabTo(label);
+    QVERIFY(tabTo(label));
     support::press(key, text, modifiers);
     QVERIFY(opener.opened.isEmpty());
     QCOMPARE(colourOf(label), TForm4::link);
@@ -664,7 +639,7 @@ void TestAboutWindow::otherKeysOpenNothing()
 void TestAboutWindow::tabReachesLinks()
 {
     support::Forms forms;
-    openAbout();
+    QVERIFY(openAbout());
     // The window opens on the site's link; Tab goes on to the channel's and
     // back, and Shift+Tab the other way round.
     QTRY_COMPARE(QApplication::focusWidget(), Form4->Label4);
@@ -696,17 +671,17 @@ void TestAboutWindow::focusIsDrawn()
     QFETCH(int, number);
 
     support::Forms forms;
-    openAbout();
+    QVERIFY(openAbout());
     QLabel *label = linkLabel(number);
     QLabel *other = linkLabel(number == 4 ? 7 : 4);
-    tabTo(other);
+    QVERIFY(tabTo(other));
     const QImage plain = label->grab().toImage();
-    tabTo(label);
+    QVERIFY(tabTo(label));
     const QImage focused = label->grab().toImage();
     QVERIFY(focused != plain);
     // The frame lies under the text: the link keeps its colour.
     QVERIFY(drawnIn(label, TForm4::link));
-    tabTo(other);
+    QVERIFY(tabTo(other));
     QCOMPARE(label->grab().toImage(), plain);
 }
 
@@ -724,7 +699,7 @@ void TestAboutWindow::readAsLinks()
     QFETCH(int, number);
 
     support::Forms forms;
-    openAbout();
+    QVERIFY(openAbout());
     QLabel *label = linkLabel(number);
     QAccessibleInterface *link = QAccessible::queryAccessibleInterface(label);
     QVERIFY(link);
@@ -743,7 +718,7 @@ void TestAboutWindow::readAsLinks()
     QCOMPARE(labelled.size(), 1);
     QCOMPARE(labelled.first().first->object(), number == 4 ? Form4->Label5 : Form4->Label6);
 
-    tabTo(linkLabel(number == 4 ? 7 : 4));
+    QVERIFY(tabTo(linkLabel(number == 4 ? 7 : 4)));
     actions->doAction(QAccessibleActionInterface::setFocusAction());
     QCOMPARE(QApplication::focusWidget(), label);
     QVERIFY(link->state().focused);

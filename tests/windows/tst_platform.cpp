@@ -11,6 +11,7 @@
 #include "platform/messagebox.h"
 #include "settings.h"
 #include "support.h"
+#include "texts.h"
 
 #include <QAccessible>
 #include <QAccessibleEditableTextInterface>
@@ -204,13 +205,7 @@ void TestPlatform::confirmation()
     bool result = !yes;
     const support::Box box
         = support::answerBox([&] { result = platform::confirm(u"Вы уверены?"_s); }, answer, button);
-    QVERIFY(box.shown);
-    QCOMPARE(box.caption, u"Confirm"_s);
-    QCOMPARE(box.text, u"Вы уверены?"_s);
-    QCOMPARE(box.icon, QMessageBox::Question);
-    QCOMPARE(box.buttons, QStringList({u"&Yes"_s, u"&No"_s}));
-    QCOMPARE(box.defaultButton, u"&Yes"_s);
-    QCOMPARE(box.modality, Qt::ApplicationModal);
+    QVERIFY(support::expectConfirmation(box, u"Вы уверены?"_s));
     QCOMPARE(result, yes);
     QVERIFY(!QApplication::activeModalWidget());
 }
@@ -219,26 +214,17 @@ void TestPlatform::plainMessage()
 {
     support::Forms forms;
     const support::Box box
-        = support::clickInBox([] { platform::showMessage(u"Введите ответ"_s); }, u"OK"_s);
-    QVERIFY(box.shown);
-    QCOMPARE(box.caption, u"tst_platform"_s);
-    QCOMPARE(box.text, u"Введите ответ"_s);
-    QCOMPARE(box.icon, QMessageBox::NoIcon);
-    QCOMPARE(box.buttons, QStringList{u"OK"_s});
-    QCOMPARE(box.modality, Qt::ApplicationModal);
+        = support::clickInBox([] { platform::showMessage(u"Введите ответ"_s); }, texts::ok);
+    QVERIFY(support::expectMessage(box, u"Введите ответ"_s));
 }
 
 void TestPlatform::errorBox()
 {
     support::Forms forms;
     const support::Box box = support::clickInBox(
-        [] { platform::showError(u"'5x' is not a valid integer value"_s); }, u"OK"_s);
-    QVERIFY(box.shown);
-    QCOMPARE(box.caption, u"tst_platform"_s);
-    QCOMPARE(box.text, u"'5x' is not a valid integer value."_s);
-    QCOMPARE(box.icon, QMessageBox::Critical);
-    QCOMPARE(box.buttons, QStringList{u"OK"_s});
-    QCOMPARE(box.modality, Qt::ApplicationModal);
+        [] { platform::showError(u"'5x' is not a valid integer value"_s); }, texts::ok);
+    QVERIFY(support::expectMessage(
+        box, u"'5x' is not a valid integer value."_s, QMessageBox::Critical));
 }
 
 void TestPlatform::boxesShowTextAsTyped_data()
@@ -282,20 +268,17 @@ void TestPlatform::failureInEventHandlerIsReported()
             QCoreApplication::postEvent(&thrower, new QEvent(Thrower::stopping));
             loop.exec();
         },
-        u"OK"_s);
-    QVERIFY(box.shown);
+        texts::ok);
+    QVERIFY(support::expectMessage(box, u"Handler failed."_s, QMessageBox::Critical));
     QCOMPARE(thrower.thrown, 1);
-    QCOMPARE(box.caption, u"tst_platform"_s);
-    QCOMPARE(box.text, u"Handler failed."_s);
-    QCOMPARE(box.icon, QMessageBox::Critical);
-    QCOMPARE(box.buttons, QStringList{u"OK"_s});
 
     // A failure in a handler sent directly comes back as an unhandled event.
     QEvent again(Thrower::throwing);
     bool handled = true;
-    QVERIFY(support::clickInBox(
-        [&] { handled = QCoreApplication::sendEvent(&thrower, &again); }, u"OK"_s)
-                .shown);
+    QVERIFY(support::expectMessage(
+        support::clickInBox(
+            [&] { handled = QCoreApplication::sendEvent(&thrower, &again); }, texts::ok),
+        u"Handler failed."_s, QMessageBox::Critical));
     QVERIFY(!handled);
     QCOMPARE(thrower.thrown, 2);
     QVERIFY(Form1->isVisible());
@@ -317,10 +300,8 @@ void TestPlatform::failureInClickHandlerIsReported()
     QVERIFY(QTest::qWaitForWindowExposed(&button));
 
     for (int round = 1; round <= 2; ++round) {
-        const support::Box box = support::clickInBox([&] { support::click(&button); }, u"OK"_s);
-        QVERIFY(box.shown);
-        QCOMPARE(box.text, u"Bad click."_s);
-        QCOMPARE(box.icon, QMessageBox::Critical);
+        const support::Box box = support::clickInBox([&] { support::click(&button); }, texts::ok);
+        QVERIFY(support::expectMessage(box, u"Bad click."_s, QMessageBox::Critical));
         QCOMPARE(clicks, round);
     }
     QVERIFY(!button.isDown());

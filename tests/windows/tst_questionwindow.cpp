@@ -4,6 +4,7 @@
 #include "Unit4.h"
 #include "quiz.h"
 #include "support.h"
+#include "texts.h"
 
 #include <QApplication>
 #include <QClipboard>
@@ -24,11 +25,6 @@ using support::startQuiz;
 using support::typeText;
 
 namespace {
-
-const QString answerCaption = u"Ответить"_s;
-const QString acceptedCaption = u"Ответ принят"_s;
-const QString finishQuestion = u"Вы уверены, что хотите завершить работу?"_s;
-const QString title = u"tst_questionwindow"_s;
 
 // The four states of "Ответить" and "Дальше".
 enum class Buttons { Fresh, Ready, Answered, Touched };
@@ -62,7 +58,7 @@ Controls expected(Buttons state, const QString &field)
 {
     const bool answered = state == Buttons::Answered || state == Buttons::Touched;
     return {field, state == Buttons::Ready || state == Buttons::Touched, !answered,
-        answered ? acceptedCaption : answerCaption, answered};
+        answered ? texts::acceptedButton : texts::answerButton, answered};
 }
 
 QWidget *focused()
@@ -70,32 +66,25 @@ QWidget *focused()
     return QApplication::focusWidget();
 }
 
-// Clicks "Ответить"; a box it puts up is answered with OK.
-support::Box sendAnswer()
+// Runs action; a box it puts up is answered with OK, and the controls are
+// noted as they were when it came up, before the answer.
+support::Box answeredNoting(Controls *atBox, const std::function<void()> &action)
 {
-    return support::clickInBox([] { support::click(Form2->Button1); }, u"OK"_s);
+    support::BoxHand hand(support::noting(
+        [atBox] {
+            if (atBox)
+                *atBox = controls();
+        },
+        support::inTurn({{support::Answer::Click, texts::ok}})));
+    action();
+    return hand.boxes().value(0);
 }
 
-// Notes the controls at the moment a message box comes up, before it is answered.
-class BoxWatch : public QObject
+// Clicks "Ответить"; a box it puts up is answered with OK.
+support::Box sendAnswer(Controls *atBox = nullptr)
 {
-public:
-    BoxWatch() { qApp->installEventFilter(this); }
-    ~BoxWatch() override { qApp->removeEventFilter(this); }
-
-    Controls atBox;
-    bool seen = false;
-
-protected:
-    bool eventFilter(QObject *watched, QEvent *event) override
-    {
-        if (event->type() == QEvent::Show && qobject_cast<QMessageBox *>(watched)) {
-            seen = true;
-            atBox = controls();
-        }
-        return false;
-    }
-};
+    return answeredNoting(atBox, [] { support::click(Form2->Button1); });
+}
 
 struct Step
 {
@@ -112,11 +101,15 @@ struct Step
 
 enum class Finish { Button, Close, WindowClose };
 
+// Where the focus goes before the question window is active again.
+enum class Away { Nowhere, RefusedAnswer, ErrorBox, FinishRefused, OtherWindow };
+
 } // namespace
 
 Q_DECLARE_METATYPE(Buttons)
 Q_DECLARE_METATYPE(Step)
 Q_DECLARE_METATYPE(Finish)
+Q_DECLARE_METATYPE(Away)
 Q_DECLARE_METATYPE(support::Answer)
 
 class TestQuestionWindow : public QObject
@@ -137,22 +130,19 @@ private slots:
     void pasteKeepsOneLine();
     void focusOnActivation_data();
     void focusOnActivation();
-    void wholeQuiz_data();
-    void wholeQuiz();
     void finishEarly_data();
     void finishEarly();
 
 private:
-    void perform(const Step &step);
-    support::Box lastBox;
+    bool perform(const Step &step);
+    support::Box lastBox; // the box of the last step, if it put one up
+    Controls atBox;       // the controls when that box came up
 };
 
 void TestQuestionWindow::showStartsQuiz()
 {
     support::Forms forms;
-    startQuiz();
-    if (QTest::currentTestFailed())
-        return;
+    QVERIFY(startQuiz());
     QVERIFY(!Form1->isVisible());
     QVERIFY(!Form3->isVisible());
     QCOMPARE(Form2->Label7->text(), u"1"_s);
@@ -167,32 +157,39 @@ void TestQuestionWindow::showStartsQuiz()
     QCOMPARE(quiz::ball, 0);
 }
 
-void TestQuestionWindow::perform(const Step &step)
+// One step, with any box it puts up answered with OK.
+bool TestQuestionWindow::perform(const Step &step)
 {
-    switch (step.kind) {
-    case Step::ClickField:
-        support::click(Form2->Edit1);
-        break;
-    case Step::Type:
-    case Step::TypeRight:
-        for (int i = 0; i < 4 && focused() != Form2->Edit1; ++i)
-            press(Qt::Key_Backtab, QString(), Qt::ShiftModifier);
-        QCOMPARE(focused(), Form2->Edit1);
-        typeText(step.kind == Step::Type ? step.text : QString::number(shownAnswer()));
-        break;
-    case Step::Paste:
-        QCOMPARE(focused(), Form2->Edit1);
-        paste(step.text);
-        break;
-    case Step::Answer:
-        lastBox = sendAnswer();
-        if (lastBox.shown && Form2->isVisible())
-            activateAfterBox(Form2);
-        break;
-    case Step::Next:
-        support::click(Form2->Button2);
-        break;
-    }
+    bool done = false;
+    lastBox = answeredNoting(&atBox, [&] {
+        done = support::checked([&] {
+            switch (step.kind) {
+            case Step::ClickField:
+                support::click(Form2->Edit1);
+                break;
+            case Step::Type:
+            case Step::TypeRight:
+                for (int i = 0; i < 4 && focused() != Form2->Edit1; ++i)
+                    press(Qt::Key_Backtab, QString(), Qt::ShiftModifier);
+                QCOMPARE(focused(), Form2->Edit1);
+                typeText(step.kind == Step::Type ? step.text : QString::number(shownAnswer()));
+                break;
+            case Step::Paste:
+                QCOMPARE(focused(), Form2->Edit1);
+                paste(step.text);
+                break;
+            case Step::Answer:
+                support::click(Form2->Button1);
+                break;
+            case Step::Next:
+                support::click(Form2->Button2);
+                break;
+            }
+        });
+    });
+    if (done && lastBox.shown && Form2->isVisible())
+        return activateAfterBox(Form2);
+    return done;
 }
 
 void TestQuestionWindow::buttons_data()
@@ -202,53 +199,54 @@ void TestQuestionWindow::buttons_data()
     QTest::addColumn<Buttons>("state");
     QTest::addColumn<QString>("field"); // %1 stands for the right answer
     QTest::addColumn<QString>("box");
-    QTest::addColumn<int>("icon");
+    QTest::addColumn<QMessageBox::Icon>("icon");
     QTest::addColumn<int>("question");
     QTest::addColumn<int>("ball");
 
     const Step click{Step::ClickField, {}};
     const Step right{Step::TypeRight, {}};
     const Step send{Step::Answer, {}};
-    const int plain = QMessageBox::NoIcon;
-    const int error = QMessageBox::Critical;
+    const QMessageBox::Icon none = QMessageBox::NoIcon;
+    const QMessageBox::Icon error = QMessageBox::Critical;
 
     QTest::newRow("fresh, click into field: ready")
-        << QList<Step>{} << click << Buttons::Ready << QString() << QString() << 0 << 1 << 0;
+        << QList<Step>{} << click << Buttons::Ready << QString() << QString() << none << 1 << 0;
     QTest::newRow("fresh, digit typed: ready")
-        << QList<Step>{} << Step{Step::Type, u"7"_s} << Buttons::Ready << u"7"_s << QString() << 0
-        << 1 << 0;
+        << QList<Step>{} << Step{Step::Type, u"7"_s} << Buttons::Ready << u"7"_s << QString()
+        << none << 1 << 0;
     QTest::newRow("ready, empty answer: refused")
-        << QList<Step>{click} << send << Buttons::Ready << QString() << u"Введите ответ"_s << plain
+        << QList<Step>{click} << send << Buttons::Ready << QString() << texts::enterAnswer << none
         << 1 << 0;
     QTest::newRow("ready, six digits: refused, field emptied")
         << QList<Step>{{Step::Type, u"123456"_s}} << send << Buttons::Ready << QString()
-        << u"Слишком большое число"_s << plain << 1 << 0;
+        << texts::tooBig << none << 1 << 0;
     QTest::newRow("ready, unreadable paste: error, still ready")
         << QList<Step>{click, {Step::Paste, u"abc"_s}} << send << Buttons::Ready << u"abc"_s
-        << u"'abc' is not a valid integer value."_s << error << 1 << 0;
+        << texts::notAnInteger(u"abc"_s) << error << 1 << 0;
     QTest::newRow("ready, unreadable paste corrected: answered")
         << QList<Step>{click, {Step::Paste, u"abc"_s}, send, {Step::Type, u"\b\b\b"_s}, right}
-        << send << Buttons::Answered << u"%1"_s << QString() << 0 << 1 << 1;
+        << send << Buttons::Answered << u"%1"_s << QString() << none << 1 << 1;
     QTest::newRow("ready, five digits: answered, wrong")
         << QList<Step>{{Step::Type, u"99999"_s}} << send << Buttons::Answered << u"99999"_s
-        << QString() << 0 << 1 << 0;
+        << QString() << none << 1 << 0;
     QTest::newRow("ready, right answer: answered")
-        << QList<Step>{right} << send << Buttons::Answered << u"%1"_s << QString() << 0 << 1 << 1;
-    QTest::newRow("answered, click into field: touched")
-        << QList<Step>{right, send} << click << Buttons::Touched << u"%1"_s << QString() << 0 << 1
+        << QList<Step>{right} << send << Buttons::Answered << u"%1"_s << QString() << none << 1
         << 1;
+    QTest::newRow("answered, click into field: touched")
+        << QList<Step>{right, send} << click << Buttons::Touched << u"%1"_s << QString() << none
+        << 1 << 1;
     QTest::newRow("answered, typed: touched")
         << QList<Step>{right, send} << Step{Step::Type, u"1"_s} << Buttons::Touched << u"1"_s
-        << QString() << 0 << 1 << 1;
+        << QString() << none << 1 << 1;
     QTest::newRow("touched, disabled Ответить: no second answer")
-        << QList<Step>{right, send, click} << send << Buttons::Touched << u"%1"_s << QString() << 0
-        << 1 << 1;
+        << QList<Step>{right, send, click} << send << Buttons::Touched << u"%1"_s << QString()
+        << none << 1 << 1;
     QTest::newRow("answered, Дальше: fresh question")
         << QList<Step>{right, send} << Step{Step::Next, {}} << Buttons::Fresh << QString()
-        << QString() << 0 << 2 << 1;
+        << QString() << none << 2 << 1;
     QTest::newRow("touched, Дальше: fresh question")
         << QList<Step>{right, send, {Step::Type, u"5"_s}} << Step{Step::Next, {}} << Buttons::Fresh
-        << QString() << QString() << 0 << 2 << 1;
+        << QString() << QString() << none << 2 << 1;
 }
 
 void TestQuestionWindow::buttons()
@@ -258,38 +256,24 @@ void TestQuestionWindow::buttons()
     QFETCH(Buttons, state);
     QFETCH(QString, field);
     QFETCH(QString, box);
-    QFETCH(int, icon);
+    QFETCH(QMessageBox::Icon, icon);
     QFETCH(int, question);
     QFETCH(int, ball);
 
     support::Forms forms;
-    startQuiz();
-    if (QTest::currentTestFailed())
-        return;
+    QVERIFY(startQuiz());
     const QString right = QString::number(shownAnswer());
-    for (const Step &s : std::as_const(before)) {
-        perform(s);
-        if (QTest::currentTestFailed())
-            return;
-    }
+    for (const Step &s : std::as_const(before))
+        QVERIFY(perform(s));
 
     const Controls was = controls();
-    BoxWatch watch;
-    lastBox = {};
-    perform(step);
-    if (QTest::currentTestFailed())
-        return;
+    QVERIFY(perform(step));
 
     QCOMPARE(lastBox.shown, !box.isEmpty());
     if (lastBox.shown) {
-        QCOMPARE(lastBox.text, box);
-        QCOMPARE(lastBox.caption, title);
-        QCOMPARE(int(lastBox.icon), icon);
-        QCOMPARE(lastBox.buttons, QStringList{u"OK"_s});
-        QCOMPARE(lastBox.modality, Qt::ApplicationModal);
+        QVERIFY(support::expectMessage(lastBox, box, icon));
         // Refused before anything changed; a long answer goes only once the box is closed.
-        QVERIFY(watch.seen);
-        QCOMPARE(watch.atBox, was);
+        QCOMPARE(atBox, was);
     }
     QCOMPARE(controls(), expected(state, field.contains(u"%1"_s) ? field.arg(right) : field));
     QVERIFY(Form2->Button3->isVisible());
@@ -372,9 +356,7 @@ void TestQuestionWindow::keyFilter()
     QFETCH(QString, after);
 
     support::Forms forms;
-    startQuiz();
-    if (QTest::currentTestFailed())
-        return;
+    QVERIFY(startQuiz());
     typeText(before);
     if (selected)
         press(Qt::Key_Home, QString(), Qt::ShiftModifier);
@@ -383,7 +365,7 @@ void TestQuestionWindow::keyFilter()
     QGuiApplication::clipboard()->setText(clipboard);
 
     const support::Box box = support::clickInBox(
-        [&] { press(Qt::Key(key), text, Qt::KeyboardModifiers(modifiers)); }, u"OK"_s);
+        [&] { press(Qt::Key(key), text, Qt::KeyboardModifiers(modifiers)); }, texts::ok);
 
     QVERIFY(!box.shown);
     QCOMPARE(focused(), Form2->Edit1);
@@ -404,45 +386,37 @@ void TestQuestionWindow::pasted_data()
 {
     QTest::addColumn<QString>("text");
     QTest::addColumn<QString>("box"); // empty when the answer is accepted
-    QTest::addColumn<int>("icon");
+    QTest::addColumn<QMessageBox::Icon>("icon");
     QTest::addColumn<int>("value");
     QTest::addColumn<bool>("right"); // for a question that asks for 50
 
-    const int error = QMessageBox::Critical;
-    QTest::newRow("leading zeros") << u"0050"_s << QString() << 0 << 50 << true;
-    QTest::newRow("dollar hex") << u"$32"_s << u"'$32' is not a valid integer value."_s << error
-                                << 0 << false;
-    QTest::newRow("0x hex") << u"0x32"_s << u"'0x32' is not a valid integer value."_s << error << 0
-                            << false;
-    QTest::newRow("X hex, lower digits")
-        << u"X3a"_s << u"'X3a' is not a valid integer value."_s << error << 0 << false;
-    QTest::newRow("minus") << u"-7"_s << QString() << 0 << -7 << false;
-    QTest::newRow("plus") << u"+50"_s << QString() << 0 << 50 << true;
-    QTest::newRow("leading blank") << u" 50"_s << QString() << 0 << 50 << true;
-    QTest::newRow("trailing blank")
-        << u"50 "_s << u"'50 ' is not a valid integer value."_s << error << 0 << false;
-    QTest::newRow("inner blank") << u"5 0"_s << u"'5 0' is not a valid integer value."_s << error
-                                 << 0 << false;
-    QTest::newRow("full-width digits")
-        << u"５０"_s << u"'５０' is not a valid integer value."_s << error << 0 << false;
-    QTest::newRow("lone prefix") << u"0x"_s << u"'0x' is not a valid integer value."_s << error << 0
-                                 << false;
-    QTest::newRow("six characters")
-        << u"000050"_s << u"Слишком большое число"_s << int(QMessageBox::NoIcon) << 0 << false;
+    const QMessageBox::Icon none = QMessageBox::NoIcon;
+    const QMessageBox::Icon error = QMessageBox::Critical;
+    const auto failed = texts::notAnInteger;
+    QTest::newRow("leading zeros") << u"0050"_s << QString() << none << 50 << true;
+    QTest::newRow("dollar hex") << u"$32"_s << failed(u"$32"_s) << error << 0 << false;
+    QTest::newRow("0x hex") << u"0x32"_s << failed(u"0x32"_s) << error << 0 << false;
+    QTest::newRow("X hex, lower digits") << u"X3a"_s << failed(u"X3a"_s) << error << 0 << false;
+    QTest::newRow("minus") << u"-7"_s << QString() << none << -7 << false;
+    QTest::newRow("plus") << u"+50"_s << QString() << none << 50 << true;
+    QTest::newRow("leading blank") << u" 50"_s << QString() << none << 50 << true;
+    QTest::newRow("trailing blank") << u"50 "_s << failed(u"50 "_s) << error << 0 << false;
+    QTest::newRow("inner blank") << u"5 0"_s << failed(u"5 0"_s) << error << 0 << false;
+    QTest::newRow("full-width digits") << u"５０"_s << failed(u"５０"_s) << error << 0 << false;
+    QTest::newRow("lone prefix") << u"0x"_s << failed(u"0x"_s) << error << 0 << false;
+    QTest::newRow("six characters") << u"000050"_s << texts::tooBig << none << 0 << false;
 }
 
 void TestQuestionWindow::pasted()
 {
     QFETCH(QString, text);
     QFETCH(QString, box);
-    QFETCH(int, icon);
+    QFETCH(QMessageBox::Icon, icon);
     QFETCH(int, value);
     QFETCH(bool, right);
 
     support::Forms forms;
-    startQuiz();
-    if (QTest::currentTestFailed())
-        return;
+    QVERIFY(startQuiz());
     // The question asks for 50 whatever was drawn: its digits are not read here.
     quiz::b = 50;
     const qint32 lastAnswer = quiz::answer;
@@ -454,9 +428,7 @@ void TestQuestionWindow::pasted()
 
     QCOMPARE(seen.shown, !box.isEmpty());
     if (seen.shown) {
-        QCOMPARE(seen.text, box);
-        QCOMPARE(int(seen.icon), icon);
-        QCOMPARE(seen.caption, title);
+        QVERIFY(support::expectMessage(seen, box, icon));
         const bool tooLong = icon == QMessageBox::NoIcon;
         QCOMPARE(controls(), expected(Buttons::Ready, tooLong ? QString() : text));
         QCOMPARE(quiz::answer, lastAnswer);
@@ -487,34 +459,28 @@ void TestQuestionWindow::shownHexDigitsPasted()
     for (int start = 0; start < 100; ++start) {
         forms.reset();
         forms.emplace();
-        startQuiz();
-        if (QTest::currentTestFailed() || Form2->Label4->text() == u"(16)"_s)
+        QVERIFY(startQuiz());
+        if (Form2->Label4->text() == u"(16)"_s)
             break;
     }
-    if (QTest::currentTestFailed())
-        return;
     QCOMPARE(Form2->Label4->text(), u"(16)"_s);
     const QString text = prefix + Form2->Label3->text();
     const qint32 lastAnswer = quiz::answer;
 
     paste(text);
     QCOMPARE(Form2->Edit1->text(), text);
-    BoxWatch watch;
-    const support::Box seen = sendAnswer();
+    Controls whenShown;
+    const support::Box seen = sendAnswer(&whenShown);
 
-    QVERIFY(seen.shown);
-    QCOMPARE(seen.text, u"'%1' is not a valid integer value."_s.arg(text));
-    QCOMPARE(int(seen.icon), int(QMessageBox::Critical));
-    QCOMPARE(seen.caption, title);
-    QCOMPARE(seen.buttons, QStringList{u"OK"_s});
-    QCOMPARE(watch.atBox, expected(Buttons::Ready, text));
+    QVERIFY(support::expectMessage(seen, texts::notAnInteger(text), QMessageBox::Critical));
+    QCOMPARE(whenShown, expected(Buttons::Ready, text));
     QCOMPARE(controls(), expected(Buttons::Ready, text));
     QCOMPARE(quiz::ball, 0);
     QCOMPARE(quiz::answer, lastAnswer);
     QCOMPARE(quiz::k, 1);
 
     // Still open: the number written in decimal counts.
-    activateAfterBox(Form2);
+    QVERIFY(activateAfterBox(Form2));
     QTRY_COMPARE(focused(), Form2->Edit1);
     press(Qt::Key_End);
     typeText(QString(text.size(), u'\b') + QString::number(shownAnswer()));
@@ -552,9 +518,7 @@ void TestQuestionWindow::pasteKeepsOneLine()
     QFETCH(bool, right);
 
     support::Forms forms;
-    startQuiz();
-    if (QTest::currentTestFailed())
-        return;
+    QVERIFY(startQuiz());
     quiz::b = 50;
     typeText(typed);
     press(Qt::Key_Home);
@@ -576,32 +540,30 @@ void TestQuestionWindow::pasteKeepsOneLine()
 
 void TestQuestionWindow::focusOnActivation_data()
 {
-    QTest::addColumn<QString>("away");
+    QTest::addColumn<Away>("away");
 
-    QTest::newRow("shown") << QString();
-    QTest::newRow("after a refused answer") << u"empty answer"_s;
-    QTest::newRow("after the error box") << u"unreadable answer"_s;
-    QTest::newRow("after No to finishing") << u"finish, No"_s;
-    QTest::newRow("after another window") << u"About window"_s;
+    QTest::newRow("shown") << Away::Nowhere;
+    QTest::newRow("after a refused answer") << Away::RefusedAnswer;
+    QTest::newRow("after the error box") << Away::ErrorBox;
+    QTest::newRow("after No to finishing") << Away::FinishRefused;
+    QTest::newRow("after another window") << Away::OtherWindow;
 }
 
 void TestQuestionWindow::focusOnActivation()
 {
-    QFETCH(QString, away);
+    QFETCH(Away, away);
 
     support::Forms forms;
-    startQuiz();
-    if (QTest::currentTestFailed())
-        return;
+    QVERIFY(startQuiz());
     QCOMPARE(focused(), Form2->Edit1);
-    if (away.isEmpty())
+    if (away == Away::Nowhere)
         return;
 
     QWidget *button = Form2->Button3;
-    if (away == u"empty answer"_s) {
+    if (away == Away::RefusedAnswer) {
         support::click(Form2->Edit1);
         button = Form2->Button1;
-    } else if (away == u"unreadable answer"_s) {
+    } else if (away == Away::ErrorBox) {
         paste(u"abc"_s);
         button = Form2->Button1;
     }
@@ -609,77 +571,19 @@ void TestQuestionWindow::focusOnActivation()
     press(Qt::Key_Tab, u"\t"_s);
     QTRY_COMPARE(focused(), button);
 
-    if (away == u"About window"_s) {
+    if (away == Away::OtherWindow) {
         Form4->show();
         Form4->activateWindow();
         QVERIFY(QTest::qWaitForWindowActive(Form4));
         Form2->activateWindow();
     } else {
-        const QString choice = button == Form2->Button3 ? u"&No"_s : u"OK"_s;
+        const QString choice = button == Form2->Button3 ? texts::no : texts::ok;
         QVERIFY(support::clickInBox([] { press(Qt::Key_Space, u" "_s); }, choice).shown);
-        activateAfterBox(Form2);
+        QVERIFY(activateAfterBox(Form2));
     }
     QVERIFY(QTest::qWaitForWindowActive(Form2));
     QTRY_COMPARE(focused(), Form2->Edit1);
     QCOMPARE(quiz::k, 1);
-}
-
-void TestQuestionWindow::wholeQuiz_data()
-{
-    QTest::addColumn<QString>("answers"); // R right, W wrong, one per question
-    QTest::addColumn<QString>("percentage");
-    QTest::addColumn<QString>("correct");
-    QTest::addColumn<QString>("wrong");
-    QTest::addColumn<QString>("mark");
-
-    QTest::newRow("none right") << u"WWWWWWWWWW"_s << u"0%"_s << u"0"_s << u"10"_s << u"2"_s;
-    QTest::newRow("five right") << u"WRWRWRWRWR"_s << u"50%"_s << u"5"_s << u"5"_s << u"3"_s;
-    QTest::newRow("seven right") << u"RRWRRWRRWR"_s << u"70%"_s << u"7"_s << u"3"_s << u"4"_s;
-    QTest::newRow("nine right") << u"RRRRRRRRRW"_s << u"90%"_s << u"9"_s << u"1"_s << u"5"_s;
-    QTest::newRow("all right") << u"RRRRRRRRRR"_s << u"100%"_s << u"10"_s << u"0"_s << u"5"_s;
-}
-
-void TestQuestionWindow::wholeQuiz()
-{
-    QFETCH(QString, answers);
-    QFETCH(QString, percentage);
-    QFETCH(QString, correct);
-    QFETCH(QString, wrong);
-    QFETCH(QString, mark);
-
-    support::Forms forms;
-    startQuiz(u"Ann Lee"_s, u"7B"_s);
-    if (QTest::currentTestFailed())
-        return;
-    for (int question = 1; question <= 10; ++question) {
-        QCOMPARE(Form2->Label7->text(), QString::number(question));
-        QCOMPARE(controls(), expected(Buttons::Fresh, QString()));
-        QTRY_COMPARE(focused(), Form2->Edit1);
-        const int value = shownAnswer();
-        QVERIFY2(value >= 50 && value <= 264, qPrintable(Form2->Label3->text()));
-        const bool right = answers.at(question - 1) == u'R';
-        typeText(QString::number(right ? value : value + 1));
-        QVERIFY(!sendAnswer().shown);
-        QCOMPARE(
-            controls(), expected(Buttons::Answered, QString::number(right ? value : value + 1)));
-        support::click(Form2->Button2);
-        if (question < 10) {
-            QVERIFY(Form2->isVisible());
-            QVERIFY(!Form3->isVisible());
-        }
-    }
-
-    QVERIFY(Form3->isVisible());
-    QVERIFY(!Form2->isVisible());
-    QVERIFY(!Form1->isVisible());
-    QCOMPARE(Form2->Label7->text(), u"10"_s);
-    QCOMPARE(Form3->Label2->text(), u"Ann Lee"_s);
-    QCOMPARE(Form3->Label3->text(), u"7B"_s);
-    QCOMPARE(Form3->Label10->text(), percentage);
-    QCOMPARE(Form3->Label11->text(), u"10"_s);
-    QCOMPARE(Form3->Label12->text(), correct);
-    QCOMPARE(Form3->Label13->text(), wrong);
-    QCOMPARE(Form3->Label15->text(), mark);
 }
 
 void TestQuestionWindow::finishEarly_data()
@@ -697,8 +601,8 @@ void TestQuestionWindow::finishEarly_data()
     } routes[] = {{"Завершить", Finish::Button}, {"close", Finish::Close},
         {"window close", Finish::WindowClose}};
     for (const auto &r : routes) {
-        QTest::addRow("%s, Yes", r.name) << r.route << click << u"&Yes"_s << true;
-        QTest::addRow("%s, No", r.name) << r.route << click << u"&No"_s << false;
+        QTest::addRow("%s, Yes", r.name) << r.route << click << texts::yes << true;
+        QTest::addRow("%s, No", r.name) << r.route << click << texts::no << false;
         QTest::addRow("%s, Esc", r.name)
             << r.route << support::Answer::Escape << QString() << false;
         QTest::addRow("%s, box closed", r.name)
@@ -714,9 +618,7 @@ void TestQuestionWindow::finishEarly()
     QFETCH(bool, finished);
 
     support::Forms forms;
-    startQuiz();
-    if (QTest::currentTestFailed())
-        return;
+    QVERIFY(startQuiz());
     typeText(u"12"_s);
     const Controls was = controls();
     const QString digits = Form2->Label3->text();
@@ -741,13 +643,7 @@ void TestQuestionWindow::finishEarly()
         },
         answer, button);
 
-    QVERIFY(box.shown);
-    QCOMPARE(box.text, finishQuestion);
-    QCOMPARE(box.caption, u"Confirm"_s);
-    QVERIFY(box.icon == QMessageBox::Question || box.icon == QMessageBox::Information);
-    QCOMPARE(box.buttons, (QStringList{u"&Yes"_s, u"&No"_s}));
-    QCOMPARE(box.defaultButton, u"&Yes"_s);
-    QCOMPARE(box.modality, Qt::ApplicationModal);
+    QVERIFY(support::expectConfirmation(box, texts::finishQuestion));
     if (route != Finish::Button)
         QCOMPARE(closed, finished);
 
@@ -772,7 +668,7 @@ void TestQuestionWindow::finishEarly()
         QCOMPARE(quiz::n, n);
         QCOMPARE(quiz::ball, 0);
         // Still answerable after the refusal.
-        activateAfterBox(Form2);
+        QVERIFY(activateAfterBox(Form2));
         QTRY_COMPARE(focused(), Form2->Edit1);
         typeText(u"\b\b"_s + QString::number(shownAnswer()));
         QVERIFY(!sendAnswer().shown);

@@ -3,61 +3,31 @@
 #include "Unit3.h"
 #include "Unit4.h"
 #include "support.h"
+#include "texts.h"
 
 #include <QApplication>
 #include <QFontMetrics>
 #include <QLabel>
 #include <QLineEdit>
-#include <QMessageBox>
 #include <QPushButton>
 #include <QTimer>
 #include <QWindow>
 
-#include <chrono>
-
 using namespace Qt::StringLiterals;
 using support::activateAfterBox;
-using support::press;
-using support::shownAnswer;
-using support::startQuiz;
-using support::typeText;
-using namespace std::chrono_literals;
 
 namespace {
-
-const QString closeQuestion = u"Вы уверены, что хотите закрыть результат?"_s;
 
 QWidget *focused()
 {
     return QApplication::focusWidget();
 }
 
-// Answers questions in turn, R right and W wrong, reading each one's digits
-// and base, then finishes the work with "Завершить" and Yes.
-void answerAndFinish(const QString &answers)
-{
-    for (qsizetype i = 0; i < answers.size(); ++i) {
-        QTRY_COMPARE(focused(), Form2->Edit1);
-        const int value = shownAnswer();
-        QVERIFY(value >= 50 && value <= 264);
-        typeText(QString::number(answers.at(i) == u'R' ? value : value + 1));
-        QVERIFY(!support::clickInBox([] { support::click(Form2->Button1); }, u"OK"_s).shown);
-        if (i < 9)
-            support::click(Form2->Button2);
-    }
-    QVERIFY(Form2->isVisible());
-    QVERIFY(support::clickInBox([] { support::click(Form2->Button3); }, u"&Yes"_s).shown);
-    QVERIFY(Form3->isVisible());
-    QVERIFY(!Form2->isVisible());
-    QVERIFY(!Form1->isVisible());
-}
-
 // The student starts the work, answers and finishes: the result is up.
-void reachResult(const QString &name, const QString &group, const QString &answers)
+bool reachResult(const QString &name, const QString &group, const QString &answers,
+    support::Ending ending = support::Ending::Finish)
 {
-    startQuiz(name, group);
-    if (!QTest::currentTestFailed())
-        answerAndFinish(answers);
+    return support::startQuiz(name, group) && support::workThrough(answers, ending);
 }
 
 QStringList figures()
@@ -73,29 +43,19 @@ bool closeResult(Route route)
     return route == Route::Close ? Form3->close() : Form3->windowHandle()->close();
 }
 
-void checkCloseBox(const support::Box &box)
-{
-    QVERIFY(box.shown);
-    QCOMPARE(box.text, closeQuestion);
-    QCOMPARE(box.caption, u"Confirm"_s);
-    QVERIFY(box.icon == QMessageBox::Question || box.icon == QMessageBox::Information);
-    QCOMPARE(box.buttons, (QStringList{u"&Yes"_s, u"&No"_s}));
-    QCOMPARE(box.defaultButton, u"&Yes"_s);
-    QCOMPARE(box.modality, Qt::ApplicationModal);
-}
-
 } // namespace
 
 Q_DECLARE_METATYPE(Route)
 Q_DECLARE_METATYPE(support::Answer)
+Q_DECLARE_METATYPE(support::Ending)
 
 class TestResultWindow : public QObject
 {
     Q_OBJECT
 
 private slots:
-    void figures_data();
-    void figures();
+    void wholeQuiz_data();
+    void wholeQuiz();
     void nameAndClass_data();
     void nameAndClass();
     void nameAndClassOnOneLine_data();
@@ -106,40 +66,56 @@ private slots:
     void closeEndsProgram();
 };
 
-void TestResultWindow::figures_data()
+void TestResultWindow::wholeQuiz_data()
 {
-    QTest::addColumn<QString>("answers");   // R right, W wrong; the rest left unanswered
+    QTest::addColumn<QString>("answers"); // R right, W wrong; the rest left unanswered
+    QTest::addColumn<support::Ending>("ending");
     QTest::addColumn<QStringList>("shown"); // percentage, total, correct, wrong, mark
 
+    const auto next = support::Ending::Next;
+    const auto finish = support::Ending::Finish;
     QTest::newRow("finished at once")
-        << QString() << QStringList{u"0%"_s, u"10"_s, u"0"_s, u"10"_s, u"2"_s};
-    QTest::newRow("one right of ten")
-        << u"WWWWRWWWWW"_s << QStringList{u"10%"_s, u"10"_s, u"1"_s, u"9"_s, u"2"_s};
-    QTest::newRow("four right") << u"RRRR"_s
-                                << QStringList{u"40%"_s, u"10"_s, u"4"_s, u"6"_s, u"2"_s};
-    QTest::newRow("five right, two wrong")
-        << u"RRWRRWR"_s << QStringList{u"50%"_s, u"10"_s, u"5"_s, u"5"_s, u"3"_s};
-    QTest::newRow("six right") << u"RRRRRR"_s
-                               << QStringList{u"60%"_s, u"10"_s, u"6"_s, u"4"_s, u"3"_s};
-    QTest::newRow("seven right, two wrong")
-        << u"RRRRWRRWR"_s << QStringList{u"70%"_s, u"10"_s, u"7"_s, u"3"_s, u"4"_s};
-    QTest::newRow("eight right") << u"RRRRRRRR"_s
-                                 << QStringList{u"80%"_s, u"10"_s, u"8"_s, u"2"_s, u"4"_s};
-    QTest::newRow("nine right") << u"RRRRRRRRR"_s
-                                << QStringList{u"90%"_s, u"10"_s, u"9"_s, u"1"_s, u"5"_s};
-    QTest::newRow("ten right") << u"RRRRRRRRRR"_s
-                               << QStringList{u"100%"_s, u"10"_s, u"10"_s, u"0"_s, u"5"_s};
+        << QString() << finish << QStringList{u"0%"_s, u"10"_s, u"0"_s, u"10"_s, u"2"_s};
+    QTest::newRow("one right of ten, finished")
+        << u"WWWWRWWWWW"_s << finish << QStringList{u"10%"_s, u"10"_s, u"1"_s, u"9"_s, u"2"_s};
+    QTest::newRow("four right, finished")
+        << u"RRRR"_s << finish << QStringList{u"40%"_s, u"10"_s, u"4"_s, u"6"_s, u"2"_s};
+    QTest::newRow("five right, two wrong, finished")
+        << u"RRWRRWR"_s << finish << QStringList{u"50%"_s, u"10"_s, u"5"_s, u"5"_s, u"3"_s};
+    QTest::newRow("six right, finished")
+        << u"RRRRRR"_s << finish << QStringList{u"60%"_s, u"10"_s, u"6"_s, u"4"_s, u"3"_s};
+    QTest::newRow("seven right, two wrong, finished")
+        << u"RRRRWRRWR"_s << finish << QStringList{u"70%"_s, u"10"_s, u"7"_s, u"3"_s, u"4"_s};
+    QTest::newRow("eight right, finished")
+        << u"RRRRRRRR"_s << finish << QStringList{u"80%"_s, u"10"_s, u"8"_s, u"2"_s, u"4"_s};
+    QTest::newRow("nine right, finished")
+        << u"RRRRRRRRR"_s << finish << QStringList{u"90%"_s, u"10"_s, u"9"_s, u"1"_s, u"5"_s};
+    QTest::newRow("ten right, finished")
+        << u"RRRRRRRRRR"_s << finish << QStringList{u"100%"_s, u"10"_s, u"10"_s, u"0"_s, u"5"_s};
+    QTest::newRow("none right of ten")
+        << u"WWWWWWWWWW"_s << next << QStringList{u"0%"_s, u"10"_s, u"0"_s, u"10"_s, u"2"_s};
+    QTest::newRow("five right of ten")
+        << u"WRWRWRWRWR"_s << next << QStringList{u"50%"_s, u"10"_s, u"5"_s, u"5"_s, u"3"_s};
+    QTest::newRow("seven right of ten")
+        << u"RRWRRWRRWR"_s << next << QStringList{u"70%"_s, u"10"_s, u"7"_s, u"3"_s, u"4"_s};
+    QTest::newRow("nine right of ten")
+        << u"RRRRRRRRRW"_s << next << QStringList{u"90%"_s, u"10"_s, u"9"_s, u"1"_s, u"5"_s};
+    QTest::newRow("ten right of ten")
+        << u"RRRRRRRRRR"_s << next << QStringList{u"100%"_s, u"10"_s, u"10"_s, u"0"_s, u"5"_s};
 }
 
-void TestResultWindow::figures()
+// The work ends after the tenth question or early, and the result counts
+// every question not answered right as wrong.
+void TestResultWindow::wholeQuiz()
 {
     QFETCH(QString, answers);
+    QFETCH(support::Ending, ending);
     QFETCH(QStringList, shown);
 
     support::Forms forms;
-    reachResult(u"Ann Lee"_s, u"8A"_s, answers);
-    if (QTest::currentTestFailed())
-        return;
+    QVERIFY(reachResult(u"Ann Lee"_s, u"7B"_s, answers, ending));
+    QCOMPARE(Form3->Label2->text(), u"Ann Lee"_s);
+    QCOMPARE(Form3->Label3->text(), u"7B"_s);
     QCOMPARE(::figures(), shown);
 }
 
@@ -161,9 +137,7 @@ void TestResultWindow::nameAndClass()
     QFETCH(QString, group);
 
     support::Forms forms;
-    reachResult(name, group, QString());
-    if (QTest::currentTestFailed())
-        return;
+    QVERIFY(reachResult(name, group, QString()));
 
     const std::pair<QLabel *, QString> shown[] = {{Form3->Label2, name}, {Form3->Label3, group}};
     for (const auto &[label, typed] : shown) {
@@ -230,9 +204,7 @@ void TestResultWindow::nameAndClassOnOneLine()
     }
     support::click(Form1->Button1);
     QVERIFY(QTest::qWaitForWindowActive(Form2));
-    answerAndFinish(QString());
-    if (QTest::currentTestFailed())
-        return;
+    QVERIFY(support::workThrough(QString()));
 
     // The heading above them is one line in the same font.
     const int lineHeight = Form3->Label1->sizeHint().height();
@@ -253,10 +225,10 @@ void TestResultWindow::closeRefused_data()
     QTest::addColumn<support::Answer>("answer");
     QTest::addColumn<QString>("button");
 
-    QTest::newRow("close, No") << Route::Close << support::Answer::Click << u"&No"_s;
+    QTest::newRow("close, No") << Route::Close << support::Answer::Click << texts::no;
     QTest::newRow("close, Esc") << Route::Close << support::Answer::Escape << QString();
     QTest::newRow("close, box closed") << Route::Close << support::Answer::Dismiss << QString();
-    QTest::newRow("window close, No") << Route::WindowClose << support::Answer::Click << u"&No"_s;
+    QTest::newRow("window close, No") << Route::WindowClose << support::Answer::Click << texts::no;
     QTest::newRow("window close, Esc")
         << Route::WindowClose << support::Answer::Escape << QString();
     QTest::newRow("window close, box closed")
@@ -270,16 +242,14 @@ void TestResultWindow::closeRefused()
     QFETCH(QString, button);
 
     support::Forms forms;
-    reachResult(u"Ann Lee"_s, u"8A"_s, u"RW"_s);
-    if (QTest::currentTestFailed())
-        return;
+    QVERIFY(reachResult(u"Ann Lee"_s, u"8A"_s, u"RW"_s));
     QVERIFY(QTest::qWaitForWindowActive(Form3));
     const QStringList before = ::figures();
 
     bool closed = true;
     const support::Box box
         = support::answerBox([&] { closed = closeResult(route); }, answer, button);
-    checkCloseBox(box);
+    QVERIFY(support::expectConfirmation(box, texts::closeResultQuestion));
     QVERIFY(!closed);
 
     // Nothing is on its way out: the program goes on with the result on screen.
@@ -292,8 +262,10 @@ void TestResultWindow::closeRefused()
     QCOMPARE(Form3->Label2->text(), u"Ann Lee"_s);
 
     // And the question comes again at the next close.
-    activateAfterBox(Form3);
-    checkCloseBox(support::clickInBox([&] { closed = closeResult(route); }, u"&No"_s));
+    QVERIFY(activateAfterBox(Form3));
+    QVERIFY(support::expectConfirmation(
+        support::clickInBox([&] { closed = closeResult(route); }, texts::no),
+        texts::closeResultQuestion));
     QVERIFY(!closed);
     QVERIFY(Form3->isVisible());
 }
@@ -311,28 +283,20 @@ void TestResultWindow::closeEndsProgram()
     QFETCH(Route, route);
 
     support::Forms forms;
-    reachResult(u"Ann Lee"_s, u"8A"_s, u"RRW"_s);
-    if (QTest::currentTestFailed())
-        return;
+    QVERIFY(reachResult(u"Ann Lee"_s, u"8A"_s, u"RRW"_s));
     QVERIFY(QTest::qWaitForWindowActive(Form3));
 
     support::Box box;
     bool closed = false;
     bool handlerRanToItsEnd = false;
     QTimer::singleShot(0, Form3, [&] {
-        box = support::clickInBox([&] { closed = closeResult(route); }, u"&Yes"_s);
+        box = support::clickInBox([&] { closed = closeResult(route); }, texts::yes);
         // The program ends only once the handler is done: nothing is gone yet.
         handlerRanToItsEnd = Form1 && Form3 && !Form3->isVisible();
     });
-    // A program that does not end fails here instead of hanging.
-    QTimer watchdog;
-    watchdog.setSingleShot(true);
-    connect(&watchdog, &QTimer::timeout, [] { QCoreApplication::exit(1); });
-    watchdog.start(30s);
+    QVERIFY(support::programEnds());
 
-    QCOMPARE(QCoreApplication::exec(), 0);
-
-    checkCloseBox(box);
+    QVERIFY(support::expectConfirmation(box, texts::closeResultQuestion));
     QVERIFY(closed);
     QVERIFY(handlerRanToItsEnd);
     QVERIFY(!Form1);

@@ -3,11 +3,15 @@
 #include "Unit3.h"
 #include "quiz.h"
 #include "support.h"
+#include "texts.h"
+#include "walk.h"
 
+#include <QClipboard>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTimer>
+#include <QWindow>
 
 using namespace Qt::StringLiterals;
 
@@ -22,6 +26,8 @@ private slots:
     void quizAsks_data();
     void quizAsks();
     void boxAlreadyUp();
+    void requestUnderBox_data();
+    void requestUnderBox();
 
 private:
     static platform::Application *application()
@@ -48,9 +54,9 @@ void TestSession::quizAsks_data()
     QTest::addColumn<QString>("closeResult");
     QTest::addColumn<bool>("allowed");
 
-    QTest::newRow("finish no") << u"&No"_s << QString() << false;
-    QTest::newRow("finish yes, keep the result") << u"&Yes"_s << u"&No"_s << false;
-    QTest::newRow("finish yes, close the result") << u"&Yes"_s << u"&Yes"_s << true;
+    QTest::newRow("finish no") << texts::no << QString() << false;
+    QTest::newRow("finish yes, keep the result") << texts::yes << texts::no << false;
+    QTest::newRow("finish yes, close the result") << texts::yes << texts::yes << true;
 }
 
 void TestSession::quizAsks()
@@ -60,40 +66,29 @@ void TestSession::quizAsks()
     QFETCH(bool, allowed);
 
     support::Forms forms;
-    support::startQuiz();
+    QVERIFY(support::startQuiz());
     support::typeText(QString::number(quiz::b));
     support::click(Form2->Button1);
     QCOMPARE(quiz::ball, 1);
 
     // The finish question, then, once the result is up, the result's own.
-    QStringList asked;
-    QTimer poll;
-    QObject::connect(&poll, &QTimer::timeout, [&] {
-        auto *box = qobject_cast<QMessageBox *>(QApplication::activeModalWidget());
-        if (!box || !box->isVisible() || box->property("answered").toBool())
-            return;
-        box->setProperty("answered", true);
-        asked.append(box->text());
-        const QString answer = asked.size() == 1 ? finish : closeResult;
-        for (QAbstractButton *button : box->buttons()) {
-            if (button->text() == answer)
-                QTest::mouseClick(button, Qt::LeftButton);
-        }
-    });
-    poll.start(5);
-    const bool result = application()->mayEndSession();
-    poll.stop();
+    QList<support::Reply> replies{{support::Answer::Click, finish}};
+    if (!closeResult.isEmpty())
+        replies.append({support::Answer::Click, closeResult});
+    bool result = !allowed;
+    const QList<support::Box> asked
+        = support::answerBoxes([&] { result = application()->mayEndSession(); }, replies);
 
     QCOMPARE(result, allowed);
-    QCOMPARE(asked.first(), u"Вы уверены, что хотите завершить работу?"_s);
-    QCOMPARE(asked.size(), closeResult.isEmpty() ? 1 : 2);
+    QCOMPARE(asked.size(), replies.size());
+    QVERIFY(support::expectConfirmation(asked.first(), texts::finishQuestion));
     QCOMPARE(quiz::ball, 1);
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-    if (finish == u"&No"_s) {
+    if (finish == texts::no) {
         QVERIFY(Form2->isVisible());
         QVERIFY(!Form3->isVisible());
     } else if (!allowed) {
-        QCOMPARE(asked.last(), u"Вы уверены, что хотите закрыть результат?"_s);
+        QVERIFY(support::expectConfirmation(asked.last(), texts::closeResultQuestion));
         QVERIFY(Form3->isVisible());
         // The work is over: no more answers beside the result.
         QVERIFY(!Form2->isVisible());
@@ -108,7 +103,7 @@ void TestSession::quizAsks()
 void TestSession::boxAlreadyUp()
 {
     support::Forms forms;
-    support::startQuiz();
+    QVERIFY(support::startQuiz());
     support::typeText(QString::number(quiz::b));
     support::click(Form2->Button1);
     const qint32 k = quiz::k;
@@ -123,16 +118,115 @@ void TestSession::boxAlreadyUp()
             });
             support::click(Form2->Button3);
         },
-        support::Answer::Click, u"&No"_s);
+        support::Answer::Click, texts::no);
 
-    QVERIFY(box.shown);
+    QVERIFY(support::expectConfirmation(box, texts::finishQuestion));
     QVERIFY(!sessionAllowed);
     QVERIFY(!closed);
     QVERIFY(Form2->isVisible());
     QVERIFY(!Form3->isVisible());
     QCOMPARE(quiz::ball, 1);
     QCOMPARE(quiz::k, k);
-    QCOMPARE(Form2->Button1->text(), u"Ответ принят"_s);
+    QCOMPARE(Form2->Button1->text(), texts::acceptedButton);
+}
+
+// A close request or a log-off query while a box is up: it asks nothing and
+// changes nothing; the box on screen alone decides, and counts once. The
+// walk's model judges every step of it.
+void TestSession::requestUnderBox_data()
+{
+    QTest::addColumn<QString>("box");
+    QTest::addColumn<bool>("logOff");
+    QTest::addColumn<bool>("yes");
+
+    for (const QString &box :
+        {u"finish"_s, u"empty answer"_s, u"not a number"_s, u"close"_s, u"result close"_s}) {
+        const bool question = box == u"finish"_s || box == u"close"_s || box == u"result close"_s;
+        for (bool logOff : {false, true}) {
+            for (bool yes : {false, true}) {
+                if (!question && yes)
+                    continue;
+                QTest::addRow("%s box, %s under it, %s", qPrintable(box),
+                    logOff ? "log-off" : "close", question ? (yes ? "Yes" : "No") : "OK")
+                    << box << logOff << yes;
+            }
+        }
+    }
+}
+
+void TestSession::requestUnderBox()
+{
+    QFETCH(QString, box);
+    QFETCH(bool, logOff);
+    QFETCH(bool, yes);
+
+    using Phase = walk::Model::Phase;
+    using Reply = walk::Student::Reply;
+    support::Forms forms;
+    walk::Walk walk(1);
+    walk.beginRun(0);
+    walk.fillAndStart(u"Ann"_s, u"8A"_s);
+    walk.endStep();
+    QVERIFY2(!walk.failed(), qPrintable(walk.report()));
+    QCOMPARE(walk.phase(), Phase::Quiz);
+    // One right answer, so that a count lost or doubled shows.
+    walk.answer(QString::number(quiz::b));
+    walk.click(Form2->Button2);
+    walk.endStep();
+    QVERIFY2(!walk.failed(), qPrintable(walk.report()));
+    QCOMPARE(quiz::ball, 1);
+    QCOMPARE(walk.question(), 2);
+
+    const bool onResult = box == u"result close"_s;
+    if (onResult) {
+        walk.script() = {{{}, false, Reply::ClickYes}};
+        walk.click(Form2->Button3);
+        walk.endStep();
+        QVERIFY2(!walk.failed(), qPrintable(walk.report()));
+        QCOMPARE(walk.phase(), Phase::Result);
+    }
+    const walk::Student::Plan request{logOff ? nullptr
+            : onResult                       ? static_cast<QWidget *>(Form3)
+                                             : Form2,
+        logOff, {}};
+    const walk::Student::Plan answer{{}, false, yes ? Reply::ClickYes : Reply::ClickNo};
+    walk.script() = {request, answer};
+    const int mark = walk.boxCount();
+    QString expected = texts::finishQuestion;
+    if (box == u"finish"_s) {
+        walk.click(Form2->Button3);
+    } else if (box == u"close"_s) {
+        walk.closeRequest(Form2);
+    } else if (onResult) {
+        expected = texts::closeResultQuestion;
+        walk.closeRequest(Form3);
+    } else {
+        const QString text = box == u"empty answer"_s ? QString() : u"abc"_s;
+        expected = text.isEmpty() ? texts::enterAnswer : texts::notAnInteger(text);
+        walk.click(Form2->Edit1);
+        support::paste(text, Form2);
+        walk.click(Form2->Button1);
+    }
+    walk.endStep();
+    QVERIFY2(!walk.failed(), qPrintable(walk.report()));
+    QCOMPARE(walk.boxTexts(mark), QStringList{expected});
+    QVERIFY(walk.script().empty());
+    QCOMPARE(quiz::ball, 1);
+    if (onResult) {
+        QCOMPARE(walk.phase(), yes ? Phase::Ended : Phase::Result);
+        QCOMPARE(Form1 == nullptr, yes);
+    } else if (yes) {
+        QCOMPARE(walk.phase(), Phase::Result);
+        QCOMPARE(walk.resultShows(), 1);
+        QCOMPARE(walk.ballAtResult(), 1);
+        QCOMPARE(Form3->Label12->text(), u"1"_s);
+        QVERIFY(!Form2->isVisible());
+    } else {
+        QCOMPARE(walk.phase(), Phase::Quiz);
+        QCOMPARE(walk.resultShows(), 0);
+        QCOMPARE(walk.question(), 2);
+        QCOMPARE(Form2->Label7->text(), u"2"_s);
+    }
 }
 
 int main(int argc, char *argv[])

@@ -1,11 +1,13 @@
 #include "Unit1.h"
 #include "Unit2.h"
-#include "support.h"
-
 #include "Unit3.h"
-#include <QLineEdit>
+#include "support.h"
+#include "texts.h"
+
 #include <QPushButton>
 #include <QTimer>
+
+using namespace Qt::StringLiterals;
 
 class TestSmoke : public QObject
 {
@@ -18,16 +20,12 @@ private slots:
 void TestSmoke::endsAfterResult()
 {
     support::Forms forms;
-    QTest::keyClicks(Form1->Edit1, u"Ann"_qs);
-    QTest::keyClick(Form1->Edit1, Qt::Key_Tab);
-    QTest::keyClicks(Form1->Edit2, u"8A"_qs);
-    support::click(Form1->Button1);
-    QVERIFY(Form2->isVisible());
+    QVERIFY(support::startQuiz(u"Ann"_s, u"8A"_s));
     QVERIFY(!Form1->isVisible());
-    QVERIFY(support::clickInBox([] { support::click(Form2->Button3); }, u"&Yes"_qs).shown);
+    QVERIFY(support::clickInBox([] { support::click(Form2->Button3); }, texts::yes).shown);
     QVERIFY(Form3->isVisible());
-    QTimer::singleShot(0, [] { support::clickInBox([] { Form3->close(); }, u"&Yes"_qs); });
-    QCOMPARE(QCoreApplication::exec(), 0);
+    QTimer::singleShot(0, [] { support::clickInBox([] { Form3->close(); }, texts::yes); });
+    QVERIFY(support::programEnds());
     QVERIFY(!Form1);
     QVERIFY(!Form3);
 }
@@ -35,10 +33,8 @@ void TestSmoke::endsAfterResult()
 void TestSmoke::refuses()
 {
     support::Forms forms;
-    const support::Box box = support::clickInBox([] { support::click(Form1->Button1); }, u"OK"_qs);
-    QVERIFY(box.shown);
-    QCOMPARE(box.text, u"Некорректные данные"_qs);
-    QCOMPARE(box.caption, u"tst_smoke"_qs);
+    const support::Box box = support::clickInBox([] { support::click(Form1->Button1); }, texts::ok);
+    QVERIFY(support::expectMessage(box, texts::invalidData));
     QVERIFY(Form1->isVisible());
     QVERIFY(!Form2->isVisible());
 }

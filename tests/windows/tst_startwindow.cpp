@@ -4,6 +4,7 @@
 #include "Unit4.h"
 #include "settings.h"
 #include "support.h"
+#include "texts.h"
 
 #include <QApplication>
 #include <QClipboard>
@@ -32,57 +33,45 @@ enum class PasteBy { CtrlV, ShiftInsert, Menu };
 
 namespace {
 
-const QString nameHint = u"Имя и фамилия"_s;
-const QString classHint = u"Введите класс"_s;
-
-// Types text key by key as a keyboard would: each character comes with its
-// key code, so Cyrillic letters arrive as typed; "\b" is backspace.
-void typeText(QWidget *widget, const QString &text)
-{
-    for (QChar ch : text) {
-        if (ch == u'\b') {
-            QTest::sendKeyEvent(
-                QTest::Click, widget, Qt::Key_Backspace, QString(ch), Qt::NoModifier);
-            continue;
-        }
-        const auto key = Qt::Key(ch.toUpper().unicode());
-        QTest::sendKeyEvent(QTest::Click, widget, key, QString(ch), Qt::NoModifier);
-    }
-}
+using texts::classHint;
+using texts::nameHint;
 
 // Ctrl+V as the keyboard sends it, with its control character.
 void pressCtrlV(QWidget *widget)
 {
-    QTest::sendKeyEvent(QTest::Click, widget, Qt::Key_V, QString(QChar(0x16)), Qt::ControlModifier);
+    support::press(widget, Qt::Key_V, QString(QChar(0x16)), Qt::ControlModifier);
 }
 
 // Right click into a field and choose Paste in the menu that opens.
-void pasteByMenu(QLineEdit *field)
+bool pasteByMenu(QLineEdit *field)
 {
-    QWindow *window = field->window()->windowHandle();
-    const QPoint at = field->mapTo(field->window(), field->rect().center());
-    QTest::mouseClick(window, Qt::RightButton, Qt::NoModifier, at);
-    QMenu *menu = nullptr;
-    QTRY_VERIFY((menu = qobject_cast<QMenu *>(QApplication::activePopupWidget())));
-    QAction *paste = nullptr;
-    for (QAction *action : menu->actions()) {
-        if (action->text().startsWith(u"&Paste"_s))
-            paste = action;
-    }
-    QVERIFY(paste);
-    QVERIFY(paste->isEnabled());
-    QTest::mouseClick(menu, Qt::LeftButton, Qt::NoModifier, menu->actionGeometry(paste).center());
-    QTRY_VERIFY(!QApplication::activePopupWidget());
+    return support::checked([field] {
+        QWindow *window = field->window()->windowHandle();
+        const QPoint at = field->mapTo(field->window(), field->rect().center());
+        QTest::mouseClick(window, Qt::RightButton, Qt::NoModifier, at);
+        QMenu *menu = nullptr;
+        QTRY_VERIFY((menu = qobject_cast<QMenu *>(QApplication::activePopupWidget())));
+        QAction *paste = nullptr;
+        for (QAction *action : menu->actions()) {
+            if (action->text().startsWith(u"&Paste"_s))
+                paste = action;
+        }
+        QVERIFY(paste);
+        QVERIFY(paste->isEnabled());
+        QTest::mouseClick(
+            menu, Qt::LeftButton, Qt::NoModifier, menu->actionGeometry(paste).center());
+        QTRY_VERIFY(!QApplication::activePopupWidget());
+    });
 }
 
-void enter(QLineEdit *field, Entry entry, const QString &text)
+bool enter(QLineEdit *field, Entry entry, const QString &text)
 {
     switch (entry) {
     case Entry::Untouched:
-        return;
+        return true;
     case Entry::Typed:
         support::click(field);
-        typeText(field, text);
+        support::typeText(text, field);
         break;
     case Entry::PastedByKeys:
         QGuiApplication::clipboard()->setText(text);
@@ -92,10 +81,11 @@ void enter(QLineEdit *field, Entry entry, const QString &text)
     case Entry::PastedByMenu:
         QGuiApplication::clipboard()->setText(text);
         support::click(field);
-        pasteByMenu(field);
+        if (!pasteByMenu(field))
+            return false;
         break;
     }
-    QCOMPARE(field->text(), text);
+    return support::checked([&] { QCOMPARE(field->text(), text); });
 }
 
 QWidget *control(const QString &name)
@@ -193,27 +183,18 @@ void TestStartWindow::validation()
     QFETCH(bool, valid);
 
     support::Forms forms;
-    enter(Form1->Edit1, nameEntry, name);
-    if (QTest::currentTestFailed())
-        return;
-    enter(Form1->Edit2, classEntry, group);
-    if (QTest::currentTestFailed())
-        return;
+    QVERIFY(enter(Form1->Edit1, nameEntry, name));
+    QVERIFY(enter(Form1->Edit2, classEntry, group));
     QCOMPARE(Form1->Edit1->text(), name);
     QCOMPARE(Form1->Edit2->text(), group);
 
-    const support::Box box = support::clickInBox([] { support::click(Form1->Button1); }, u"OK"_s);
+    const support::Box box = support::clickInBox([] { support::click(Form1->Button1); }, texts::ok);
     if (valid) {
         QVERIFY(!box.shown);
         QVERIFY(Form2->isVisible());
         QVERIFY(!Form1->isVisible());
     } else {
-        QVERIFY(box.shown);
-        QCOMPARE(box.text, u"Некорректные данные"_s);
-        QCOMPARE(box.caption, u"tst_startwindow"_s);
-        QCOMPARE(box.icon, QMessageBox::NoIcon);
-        QCOMPARE(box.buttons, QStringList{u"OK"_s});
-        QCOMPARE(box.modality, Qt::ApplicationModal);
+        QVERIFY(support::expectMessage(box, texts::invalidData));
         QVERIFY(Form1->isVisible());
         QVERIFY(!Form2->isVisible());
     }
@@ -255,7 +236,7 @@ void TestStartWindow::typing()
     QVERIFY(edit);
     support::click(edit);
     QCOMPARE(edit->text(), QString());
-    typeText(edit, keys);
+    support::typeText(keys, edit);
     QCOMPARE(edit->text(), text);
 }
 
@@ -268,11 +249,9 @@ void TestStartWindow::pastingBypassesTheFilter()
     pressCtrlV(Form1->Edit1);
     QCOMPARE(Form1->Edit1->text(), u"7 Б"_s);
     // Typed digits are still refused next to pasted ones.
-    typeText(Form1->Edit1, u"8к"_s);
+    support::typeText(u"8к"_s, Form1->Edit1);
     QCOMPARE(Form1->Edit1->text(), u"7 Бк"_s);
-    pasteByMenu(Form1->Edit1);
-    if (QTest::currentTestFailed())
-        return;
+    QVERIFY(pasteByMenu(Form1->Edit1));
     QCOMPARE(Form1->Edit1->text(), u"7 Бк7 Б"_s);
 }
 
@@ -329,7 +308,7 @@ void TestStartWindow::pasteKeepsOneLine()
     QVERIFY(edit);
     support::click(edit);
     QTRY_COMPARE(QApplication::focusWidget(), edit);
-    typeText(edit, typed);
+    support::typeText(typed, edit);
     QCOMPARE(edit->text(), typed);
     support::press(Qt::Key_Home);
     QGuiApplication::clipboard()->setText(clipboard);
@@ -342,11 +321,9 @@ void TestStartWindow::pasteKeepsOneLine()
         support::press(Qt::Key_Insert, QString(), Qt::ShiftModifier);
         break;
     case PasteBy::Menu:
-        pasteByMenu(edit);
+        QVERIFY(pasteByMenu(edit));
         break;
     }
-    if (QTest::currentTestFailed())
-        return;
 
     QCOMPARE(edit->text(), kept);
     QCOMPARE(edit->displayText(), kept);
@@ -355,8 +332,7 @@ void TestStartWindow::pasteKeepsOneLine()
     QCOMPARE(QGuiApplication::clipboard()->text(), clipboard);
     // Undo takes back the paste alone, where it put anything in.
     if (kept != typed) {
-        QTest::sendKeyEvent(
-            QTest::Click, edit, Qt::Key_Z, QString(QChar(0x1a)), Qt::ControlModifier);
+        support::press(edit, Qt::Key_Z, QString(QChar(0x1a)), Qt::ControlModifier);
         QCOMPARE(edit->text(), typed);
     }
 }
@@ -392,7 +368,7 @@ void TestStartWindow::clickIntoField()
             QTest::keyClick(Form1->Edit1, Qt::Key_Tab);
         QTRY_COMPARE(QApplication::focusWidget(), edit);
         QVERIFY(edit->hasSelectedText());
-        typeText(edit, typed);
+        support::typeText(typed, edit);
         QCOMPARE(edit->text(), typed);
     }
     support::click(edit);
@@ -400,7 +376,7 @@ void TestStartWindow::clickIntoField()
     QCOMPARE(QApplication::focusWidget(), edit);
     // A second click never takes what is there now.
     QTest::keyClick(edit, Qt::Key_End);
-    typeText(edit, u"Я"_s);
+    support::typeText(u"Я"_s, edit);
     support::click(edit);
     QCOMPARE(edit->text(), afterClick + u"Я"_s);
 }
@@ -411,7 +387,7 @@ void TestStartWindow::opensInNameWithTextSelected()
     QTRY_COMPARE(QApplication::activeWindow(), Form1);
     QCOMPARE(QApplication::focusWidget(), Form1->Edit1);
     QCOMPARE(Form1->Edit1->selectedText(), nameHint);
-    typeText(QApplication::focusWidget(), u"Oleg"_s);
+    support::typeText(u"Oleg"_s, QApplication::focusWidget());
     QCOMPARE(Form1->Edit1->text(), u"Oleg"_s);
     QCOMPARE(Form1->Edit2->text(), classHint);
 }
@@ -423,7 +399,7 @@ void TestStartWindow::tabSelectsTheClassField()
     QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
     QCOMPARE(QApplication::focusWidget(), Form1->Edit2);
     QCOMPARE(Form1->Edit2->selectedText(), classHint);
-    typeText(QApplication::focusWidget(), u"9Б"_s);
+    support::typeText(u"9Б"_s, QApplication::focusWidget());
     QCOMPARE(Form1->Edit2->text(), u"9Б"_s);
     QCOMPARE(Form1->Edit1->text(), nameHint);
 
@@ -466,9 +442,9 @@ void TestStartWindow::enterAndEscDoNothing()
     support::Forms forms;
     // Valid input, so that a press of "Начать работу" would show.
     QTest::keyClick(Form1->Edit1, Qt::Key_Tab);
-    typeText(Form1->Edit2, u"8А"_s);
+    support::typeText(u"8А"_s, Form1->Edit2);
     support::click(Form1->Edit1);
-    typeText(Form1->Edit1, u"Анна"_s);
+    support::typeText(u"Анна"_s, Form1->Edit1);
 
     QWidget *target = control(focused);
     target->setFocus(Qt::TabFocusReason);
@@ -566,15 +542,9 @@ void TestStartWindow::endsWithoutQuestion()
 
     support::Forms forms;
     // Ends with the About window open and input typed, as it may happen.
-    chooseInMenu(Form1->N2);
+    QVERIFY(chooseInMenu(Form1->N2));
     QVERIFY(Form4->isVisible());
-    typeText(Form1->Edit1, u"Анна"_s);
-
-    // Should the program not end, the loop is ended with a failure code.
-    QTimer guard;
-    guard.setSingleShot(true);
-    QObject::connect(&guard, &QTimer::timeout, [] { QCoreApplication::exit(1); });
-    guard.start(10000);
+    support::typeText(u"Анна"_s, Form1->Edit1);
 
     bool asked = true;
     QTimer::singleShot(0, [&] {
@@ -593,10 +563,10 @@ void TestStartWindow::endsWithoutQuestion()
                     break;
                 }
             },
-            u"&Yes"_s)
+            texts::yes)
                     .shown;
     });
-    QCOMPARE(QCoreApplication::exec(), 0);
+    QVERIFY(support::programEnds());
     QVERIFY(!asked);
     QVERIFY(!Form1);
     QVERIFY(!Form2);

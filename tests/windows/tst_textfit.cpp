@@ -5,6 +5,7 @@
 #include "platform/fixedsize.h"
 #include "platform/look.h"
 #include "support.h"
+#include "texts.h"
 
 #include <QApplication>
 #include <QFontInfo>
@@ -184,7 +185,7 @@ void TestTextFit::startMenu()
 void TestTextFit::aboutWindow()
 {
     support::Forms forms;
-    support::chooseInMenu(Form1->N2);
+    QVERIFY(support::chooseInMenu(Form1->N2));
     QVERIFY(QTest::qWaitForWindowExposed(Form4));
     const QStringList problems = cutOff(Form4);
     QVERIFY2(problems.isEmpty(), qPrintable(report(problems)));
@@ -195,7 +196,7 @@ void TestTextFit::aboutWindow()
 void TestTextFit::questionAndResultWindows()
 {
     support::Forms forms;
-    support::startQuiz(u"Анна Ли"_s, u"8А"_s);
+    QVERIFY(support::startQuiz(u"Анна Ли"_s, u"8А"_s));
     QStringList problems;
     for (int question = 1; question <= 10; ++question) {
         QCOMPARE(Form2->Label7->text(), QString::number(question));
@@ -207,7 +208,7 @@ void TestTextFit::questionAndResultWindows()
         QVERIFY2(problems.isEmpty(), qPrintable(report(problems)));
         support::click(Form2->Button1);
         support::click(Form2->Edit1);
-        QCOMPARE(Form2->Button1->text(), u"Ответ принят"_s);
+        QCOMPARE(Form2->Button1->text(), texts::acceptedButton);
         QVERIFY(Form2->Button1->isVisible());
         QVERIFY(Form2->Button2->isVisible());
         problems = cutOff(Form2);

@@ -25,7 +25,7 @@ private slots:
     void check();
     void wholeQuiz_data();
     void wholeQuiz();
-    void earlyFinishKeepsNoCount();
+    void advanceKeepsTheCount();
 };
 
 void TestQuiz::init()
@@ -173,12 +173,13 @@ void TestQuiz::check()
     const qint32 k = quiz::k;
     const qint32 n = quiz::n;
 
-    QTEST(quiz::check(text), "verdict");
+    const quiz::Verdict verdict = quiz::check(text);
+    QTEST(verdict, "verdict");
     QCOMPARE(quiz::ball, 3 + counted);
     QCOMPARE(quiz::b, number);
     QCOMPARE(quiz::k, k);
     QCOMPARE(quiz::n, n);
-    if (quiz::check(text) != quiz::Verdict::Accepted)
+    if (verdict != quiz::Verdict::Accepted)
         QCOMPARE(quiz::answer, 12345);
 }
 
@@ -212,7 +213,8 @@ void TestQuiz::wholeQuiz()
     QCOMPARE(quiz::ball, rightAnswers);
 }
 
-void TestQuiz::earlyFinishKeepsNoCount()
+// Moving on before the tenth question goes on to the next and keeps the count.
+void TestQuiz::advanceKeepsTheCount()
 {
     quiz::start();
     QCOMPARE(quiz::ball, 0);
