@@ -9,7 +9,7 @@ root=$PWD
 jobs=${NUMSYS_JOBS:-$(nproc)}
 
 bash scripts/deps.sh cmake ninja-build perl dpkg-dev g++-mingw-w64-x86-64-posix \
-    binutils-mingw-w64-x86-64 qt6-base-dev qt6-base-dev-tools
+    binutils-mingw-w64-x86-64 qt6-base-dev qt6-base-dev-tools icoutils
 
 sudo=()
 [[ $(id -u) -eq 0 ]] || sudo=(sudo)
