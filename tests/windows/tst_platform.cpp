@@ -13,6 +13,7 @@
 #include <QApplication>
 #include <QEventLoop>
 #include <QFile>
+#include <QFontDatabase>
 #include <QFontInfo>
 #include <QLabel>
 #include <QPushButton>
@@ -466,8 +467,14 @@ void TestPlatform::tahomaAtPixelHeights()
     const QFont font = platform::tahoma(pixels);
     QCOMPARE(font.pixelSize(), pixels);
     QCOMPARE(QFontInfo(font).pixelSize(), pixels);
+#ifdef Q_OS_WIN
+    // The system's own Tahoma, and no font file of the program's choosing.
+    QCOMPARE(QFontInfo(font).family(), u"Tahoma"_s);
+    QVERIFY(QFontDatabase::applicationFontFamilies(0).isEmpty());
+#else
     if (QFile::exists(u"/usr/share/wine/fonts/tahoma.ttf"_s))
         QCOMPARE(QFontInfo(font).family(), u"Tahoma"_s);
+#endif
 }
 
 void TestPlatform::everyFormHasIconAndCreditLine_data()
