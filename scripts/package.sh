@@ -13,9 +13,9 @@ esac
 
 bash scripts/deps.sh cmake ninja-build g++ qt6-base-dev dpkg-dev file
 
-cmake -S . -B build-package -G Ninja -DCMAKE_BUILD_TYPE=Release
-# The package holds only what the program's install rules name; the tests need not be built.
-cmake --build build-package --target numsys
+# The package holds only what the install rules name: the program and its files.
+cmake -S . -B build-package -G Ninja -DCMAKE_BUILD_TYPE=Release -DBUILD_TESTING=OFF
+cmake --build build-package
 rm -f build-package/numsys_*.deb
 (cd build-package && cpack -G DEB)
 

@@ -7,7 +7,7 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 bash scripts/deps.sh cmake ninja-build g++ qt6-base-dev fonts-wine \
     xvfb xauth openbox xdotool x11-utils imagemagick desktop-file-utils appstream \
-    at-spi2-core python3-pyatspi dbus
+    at-spi2-core python3-pyatspi dbus weston qt6-wayland
 
 # CI treats warnings as errors; a developer's build only shows them.
 werror=OFF

@@ -2,6 +2,7 @@
 
 #include <QEvent>
 #include <QWidget>
+#include <QWindow>
 
 namespace platform {
 
@@ -18,10 +19,21 @@ QSize FixedSize::clientSize(QSize outer, QMargins frame)
 
 bool FixedSize::eventFilter(QObject *watched, QEvent *event)
 {
+    // Decorations the toolkit draws itself (Wayland) are made as the window
+    // goes on screen, and no move or resize tells of them: the first expose
+    // is the first moment they are known.
+    if (watched != window) {
+        if (event->type() == QEvent::Expose)
+            fit();
+        return QObject::eventFilter(watched, event);
+    }
     // The frame becomes known once the window manager has taken the window,
     // and it may change with the window's state.
     switch (event->type()) {
     case QEvent::Show:
+        if (QWindow *handle = window->windowHandle())
+            handle->installEventFilter(this);
+        [[fallthrough]];
     case QEvent::WindowStateChange:
         insisted = QSize();
         fit();

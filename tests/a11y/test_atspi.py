@@ -5,12 +5,21 @@ Starts a private session bus, an X server with a window manager and the
 accessibility bus, then runs the program and, like an assistive technology,
 reads each window's accessible tree (roles, names, descriptions, text,
 relations) and takes one whole quiz by AT-SPI actions and editable text. The
-only step outside AT-SPI is closing the result window, which goes through the
-window manager (Alt+F4), as AT-SPI has no action that closes a window.
+only steps outside AT-SPI are closing the About and result windows, which go
+through the window manager (Alt+F4), as AT-SPI has no action that closes a
+window.
 
-Usage: test_atspi.py PATH-TO-NUMSYS
-Needs Debian's at-spi2-core, python3-pyatspi, dbus, xvfb, openbox, xdotool and
-x11-utils. Exits 0 when every check holds, 1 otherwise, listing what failed.
+With --wayland the program runs on Qt's Wayland platform under weston's
+headless backend instead, whose windows carry the decorations Qt draws
+itself. That compositor has no input devices, so nothing can close a window:
+the About window stays open and the run ends at the result window, which the
+X run closes. In turn it reads each window's outer size, decorations
+included, from the window geometry the program gives the compositor.
+
+Usage: test_atspi.py [--wayland] PATH-TO-NUMSYS
+Needs Debian's at-spi2-core, python3-pyatspi and dbus; xvfb, openbox, xdotool
+and x11-utils for X; weston and qt6-wayland for Wayland. Exits 0 when every
+check holds, 1 otherwise, listing what failed.
 """
 
 import ctypes
@@ -34,6 +43,10 @@ RESULT_TITLE = 'Результат работы'
 ABOUT_TITLE = 'О программе'
 NAME = 'Иван Петров'
 GROUP = '8А'
+# Outer sizes, frame, caption and menu bar included.
+START_SIZE = QUESTION_SIZE = (700, 400)
+RESULT_SIZE = (700, 470)
+ABOUT_SIZE = (650, 350)
 
 
 class Failure(Exception):
@@ -75,20 +88,30 @@ class Processes:
     def start(self, name, argv, env, **options):
         if not shutil.which(argv[0]):
             raise Failure(f'{argv[0]} is not installed (needed for {name})')
-        log_path = os.path.join(self.scratch, name.replace(' ', '-') + '.log')
+        log_path = self.log_path(name)
         with open(log_path, 'wb') as log:
             options.setdefault('stdout', log)
             process = subprocess.Popen(argv, env=env, stdin=subprocess.DEVNULL, stderr=log,
                                        start_new_session=True, preexec_fn=die_with_parent,
                                        **options)
         self.started.append((name, process))
-        self.logs.append((name, log_path))
+        self.add_log(name, log_path)
         return process
 
+    def log_path(self, name):
+        return os.path.join(self.scratch, name.replace(' ', '-') + '.log')
+
+    def add_log(self, name, path, shown=lambda line: True):
+        """A log shown on failure, those of its lines that shown keeps."""
+        self.logs.append((name, path, shown))
+
     def show_logs(self):
-        for name, path in self.logs:
-            with open(path, errors='replace') as log:
-                lines = log.read().splitlines()[-30:]
+        for name, path, shown in self.logs:
+            try:
+                with open(path, errors='replace') as log:
+                    lines = [line for line in log.read().splitlines() if shown(line)][-30:]
+            except FileNotFoundError:
+                continue
             if lines:
                 print(f'--- {name} said:\n' + '\n'.join(lines), flush=True)
 
@@ -159,14 +182,19 @@ def poll(what, probe, timeout=WAIT, interval=0.05):
 
 
 class Desktop:
-    """Session bus, X server, window manager and accessibility bus."""
+    """Session bus, X server and window manager or Wayland compositor, and
+    accessibility bus."""
 
-    def __init__(self, processes, scratch):
+    def __init__(self, processes, scratch, wayland=False):
         self.processes = processes
+        self.wayland = wayland
+        self.toplevels = None
         self.env = {key: value for key, value in os.environ.items()
                     if key not in ('DISPLAY', 'WAYLAND_DISPLAY', 'DBUS_SESSION_BUS_ADDRESS',
                                    'AT_SPI_BUS_ADDRESS', 'SESSION_MANAGER', 'QT_QPA_PLATFORM',
-                                   'QT_SCALE_FACTOR', 'XAUTHORITY')}
+                                   'QT_SCALE_FACTOR', 'XAUTHORITY', 'QT_WAYLAND_DECORATION',
+                                   'QT_WAYLAND_DISABLE_WINDOWDECORATION',
+                                   'QT_WAYLAND_SHELL_INTEGRATION')}
         for variable in ('XDG_RUNTIME_DIR', 'XDG_CONFIG_HOME', 'XDG_CACHE_HOME'):
             path = os.path.join(scratch, variable.lower())
             os.mkdir(path, 0o700)
@@ -176,8 +204,11 @@ class Desktop:
 
     def start(self):
         self.start_session_bus()
-        self.start_x()
-        self.start_window_manager()
+        if self.wayland:
+            self.start_compositor()
+        else:
+            self.start_x()
+            self.start_window_manager()
         self.start_accessibility_bus()
 
     def start_session_bus(self):
@@ -200,6 +231,22 @@ class Desktop:
             os.close(reader)
             if writer is not None:
                 os.close(writer)
+
+    def start_compositor(self):
+        # Weston's own messages and the protocol traffic share its log; the
+        # traffic tells the windows' geometry.
+        log_path = self.processes.log_path('weston protocol')
+        socket = 'wayland-numsys'
+        self.processes.start('weston', [
+            'weston', '--backend=headless-backend.so', '--use-pixman', '--width=1280',
+            '--height=1024', '--no-config', '--idle-time=0', f'--socket={socket}',
+            '--logger-scopes=log,proto', f'--log={log_path}'], self.env)
+        self.processes.add_log('weston', log_path, lambda line: '][proto] ' not in line)
+        poll('weston to listen',
+             lambda: os.path.exists(os.path.join(self.env['XDG_RUNTIME_DIR'], socket)),
+             START_TIMEOUT)
+        self.env['WAYLAND_DISPLAY'] = socket
+        self.toplevels = Toplevels(log_path)
 
     def start_window_manager(self):
         self.processes.start('window manager', ['openbox', '--sm-disable'], self.env)
@@ -254,6 +301,61 @@ class Desktop:
         return result.stdout.decode(errors='replace')
 
 
+class Toplevels:
+    """The windows as the Wayland compositor knows them, read from its log of
+    the protocol: for each live toplevel its title and window geometry, the
+    outer bounds of the window, decorations drawn by the client included."""
+
+    REQUEST = re.compile(r'\]\[proto\] client (\S+) rq (\w+)@(\d+)\.(\w+)\((.*)\)$')
+    NEW_TOPLEVEL = re.compile(r'new id xdg_toplevel@(\d+)')
+    GEOMETRY = re.compile(r'(-?\d+), (-?\d+), (\d+), (\d+)')
+    TITLE = re.compile(r'"(.*)"')
+
+    def __init__(self, path):
+        self.path = path
+        self.offset = 0
+        self.created = 0
+        self.live = {}  # (client, toplevel id): [creation order, surface id, title, size]
+        self.of_surface = {}  # (client, xdg_surface id): (client, toplevel id)
+
+    def read(self):
+        with open(self.path, 'rb') as log:
+            log.seek(self.offset)
+            data = log.read()
+        # A line still being written waits for the next read.
+        end = data.rfind(b'\n') + 1
+        self.offset += end
+        for line in data[:end].decode(errors='replace').splitlines():
+            match = self.REQUEST.search(line)
+            if match:
+                self.request(*match.groups())
+
+    def request(self, client, interface, number, name, arguments):
+        key = (client, number)
+        if interface == 'xdg_surface' and name == 'get_toplevel':
+            toplevel = (client, self.NEW_TOPLEVEL.search(arguments).group(1))
+            self.created += 1
+            self.live[toplevel] = [self.created, number, None, None]
+            self.of_surface[key] = toplevel
+        elif interface == 'xdg_surface' and name == 'set_window_geometry':
+            if key in self.of_surface and self.of_surface[key] in self.live:
+                width, height = self.GEOMETRY.fullmatch(arguments).groups()[2:]
+                self.live[self.of_surface[key]][3] = (int(width), int(height))
+        elif interface == 'xdg_surface' and name == 'destroy':
+            self.of_surface.pop(key, None)
+        elif interface == 'xdg_toplevel' and name == 'set_title':
+            if key in self.live:
+                self.live[key][2] = self.TITLE.fullmatch(arguments).group(1)
+        elif interface == 'xdg_toplevel' and name == 'destroy':
+            self.live.pop(key, None)
+
+    def outer_size(self, title):
+        """The window geometry of the newest live toplevel with the title."""
+        self.read()
+        titled = sorted(entry for entry in self.live.values() if entry[2] == title)
+        return titled[-1][3] if titled else None
+
+
 # ---------------------------------------------------------------- AT-SPI
 
 pyatspi = None
@@ -265,8 +367,12 @@ BOX_ROLES = ()
 def load_atspi(env):
     global pyatspi, GLib, WINDOW_ROLES, BOX_ROLES
     # libatspi finds its buses through the environment; set it before loading.
-    for key in ('DISPLAY', 'DBUS_SESSION_BUS_ADDRESS', 'AT_SPI_BUS_ADDRESS', 'XDG_RUNTIME_DIR'):
-        os.environ[key] = env[key]
+    for key in ('DISPLAY', 'WAYLAND_DISPLAY', 'DBUS_SESSION_BUS_ADDRESS', 'AT_SPI_BUS_ADDRESS',
+                'XDG_RUNTIME_DIR'):
+        if key in env:
+            os.environ[key] = env[key]
+        else:
+            os.environ.pop(key, None)
     try:
         import pyatspi as module
         from gi.repository import GLib as glib
@@ -439,8 +545,8 @@ class Program:
         # Qt 6.4 connects to a bus named there before it listens for being
         # enabled, and so never registers; it finds the bus as usual without it.
         del env['AT_SPI_BUS_ADDRESS']
-        env.update(QT_QPA_PLATFORM='xcb', QT_ACCESSIBILITY='1',
-                   QT_LINUX_ACCESSIBILITY_ALWAYS_ON='1')
+        env.update(QT_QPA_PLATFORM='wayland' if self.desktop.wayland else 'xcb',
+                   QT_ACCESSIBILITY='1', QT_LINUX_ACCESSIBILITY_ALWAYS_ON='1')
         self.process = self.desktop.processes.start('numsys', [self.path], env)
         pyatspi.Registry.registerEventListener(
             self.on_event, 'window:activate', 'object:state-changed:showing')
@@ -504,8 +610,11 @@ class Program:
                        announced, show=self.app)
         print(f'--- message box, as a screen reader reads it:\n{describe_tree(box)}', flush=True)
         answer = get(box, pyatspi.ROLE_PUSH_BUTTON, button)
-        check(wait_for_maybe(lambda: states(answer).contains(pyatspi.STATE_FOCUSED)),
-              f'the box {text!r} does not put the focus on {button!r}:\n{describe_tree(box)}')
+        # A compositor without a keyboard gives no window the focus.
+        if not self.desktop.wayland:
+            check(wait_for_maybe(lambda: states(answer).contains(pyatspi.STATE_FOCUSED)),
+                  f'the box {text!r} does not put the focus on {button!r}:\n'
+                  f'{describe_tree(box)}')
         press(answer)
 
         def gone():
@@ -515,8 +624,25 @@ class Program:
             return not any(same(window, box) for window in self.windows())
         wait_for(f'the box {text!r} to go after {button!r}', gone, show=self.app)
 
+    def check_outer_size(self, title, size, what):
+        """Under Wayland, the window's outer size as the compositor has it;
+        under X the end-to-end tests hold the sizes."""
+        toplevels = self.desktop.toplevels
+        if toplevels is None:
+            return
+
+        def shown(size):
+            return '%dx%d' % size if size else 'none'
+        if check(wait_for_maybe(lambda: toplevels.outer_size(title) == size, WAIT),
+                 f'the {what} has the outer size {shown(toplevels.outer_size(title))} at the '
+                 f'compositor, not {shown(size)}'):
+            print(f'ok: the {what} has the outer size {shown(size)}', flush=True)
+
     def wm_close(self, title):
         """Alt+F4 to the window, the window manager's close."""
+        if self.desktop.wayland:
+            raise Failure(f'no close for the window {title!r}: the compositor has no input')
+
         def window_id():
             # Until the window is mapped the search finds nothing and fails.
             ids = self.desktop.run('xdotool', 'search', '--onlyvisible', '--pid',
@@ -550,6 +676,7 @@ def check_about(program):
     press(menu)
     about = program.titled_window(ABOUT_TITLE)
     check_window(about, 'About window')
+    program.check_outer_size(ABOUT_TITLE, ABOUT_SIZE, 'About window')
     for caption_text in ('Сайт: ', 'Телеграм-канал: '):
         caption = get(about, pyatspi.ROLE_LABEL, caption_text)
         links = [node for node in descendants(about)
@@ -566,6 +693,8 @@ def check_about(program):
               f'for the address {link.name!r}')
         # A link is read by its bare address, so its caption must come just before it.
         check_read_right_after(about, caption, link, 'a link and its caption')
+    if program.desktop.wayland:
+        return
     program.wm_close(ABOUT_TITLE)
     wait_for('the About window to close', lambda: not any(
         window.name == ABOUT_TITLE for window in program.windows()), show=program.app)
@@ -574,6 +703,7 @@ def check_about(program):
 def start_window(program):
     window = program.window(MAIN_TITLE, 'Начать работу')
     check_window(window, 'start window')
+    program.check_outer_size(MAIN_TITLE, START_SIZE, 'start window')
     title = get(window, pyatspi.ROLE_LABEL, 'СИСТЕМЫ СЧИСЛЕНИЯ')
     name_label = get(window, pyatspi.ROLE_LABEL, 'Как вас зовут? ')
     group_label = get(window, pyatspi.ROLE_LABEL, 'Из какого вы класса?')
@@ -626,6 +756,7 @@ def read_question(window, number):
 def question_window(program):
     window = program.window(MAIN_TITLE, 'Завершить')
     check_window(window, 'question window')
+    program.check_outer_size(MAIN_TITLE, QUESTION_SIZE, 'question window')
     prompt = get(window, pyatspi.ROLE_LABEL, 'Введите ответ сюда')
     field = get(window, pyatspi.ROLE_TEXT)
     answer = get(window, pyatspi.ROLE_PUSH_BUTTON, 'Ответить')
@@ -667,6 +798,7 @@ def answer_quiz(program):
 def result_window(program):
     window = program.titled_window(RESULT_TITLE)
     check_window(window, 'result window')
+    program.check_outer_size(RESULT_TITLE, RESULT_SIZE, 'result window')
     heading = get(window, pyatspi.ROLE_LABEL, 'Результат Работы')
     for text in (NAME, GROUP):
         label = find(window, pyatspi.ROLE_LABEL, text)
@@ -690,12 +822,12 @@ def result_window(program):
     return window
 
 
-def run(program_path):
+def run(program_path, wayland):
     scratch = tempfile.mkdtemp(prefix='numsys-a11y-')
     processes = Processes(scratch)
     finished = False
     try:
-        desktop = Desktop(processes, scratch)
+        desktop = Desktop(processes, scratch, wayland)
         desktop.start()
         load_atspi(desktop.env)
         program = Program(desktop, program_path)
@@ -709,6 +841,11 @@ def run(program_path):
         press(start)
         answer_quiz(program)
         result_window(program)
+        if wayland:
+            check(program.process.poll() is None,
+                  f'numsys ended with {program.process.returncode} at the result window')
+            finished = True
+            return
 
         program.box('Confirm', 'Вы уверены, что хотите закрыть результат?', 'Yes',
                     lambda: program.wm_close(RESULT_TITLE))
@@ -729,10 +866,14 @@ def run(program_path):
 
 
 def main():
-    if len(sys.argv) != 2:
+    arguments = sys.argv[1:]
+    wayland = arguments[:1] == ['--wayland']
+    if wayland:
+        arguments.pop(0)
+    if len(arguments) != 1:
         print(__doc__, file=sys.stderr)
         return 2
-    program_path = os.path.abspath(sys.argv[1])
+    program_path = os.path.abspath(arguments[0])
     if not os.access(program_path, os.X_OK):
         print(f'not a program: {program_path}', file=sys.stderr)
         return 2
@@ -743,7 +884,7 @@ def main():
     signal.signal(signal.SIGTERM, stop)
     signal.signal(signal.SIGINT, stop)
     try:
-        run(program_path)
+        run(program_path, wayland)
     except Failure as failure:
         problems.append(str(failure))
         print(f'FAIL: {failure}', flush=True)

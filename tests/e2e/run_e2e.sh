@@ -456,6 +456,21 @@ start_session() {
     xauth -q -f "$XAUTHORITY" add "$DISPLAY" MIT-MAGIC-COOKIE-1 "$cookie"
     echo "ok: Xvfb on display $DISPLAY"
 
+    # The Russian layout alone: its keys give the Cyrillic letters, the digits
+    # and every other key typed here. A character missing from the keymap
+    # makes xdotool remap a key for each keystroke, and the program may read
+    # the key after the mapping has been undone, so characters get lost.
+    setxkbmap -layout ru || fail "setxkbmap could not load the ru layout"
+    [[ $(xkbcomp -xkb "$DISPLAY" - 2>/dev/null) == *Cyrillic_I* ]] ||
+        fail "the keymap has no Cyrillic letters after setxkbmap -layout ru"
+    # The first key sent through XTEST makes its keyboard the source of the
+    # core keyboard, which every client hears as a new keymap. openbox would
+    # drop and retake all its key bindings then, and the very key in flight,
+    # an Alt+F4 say, could slip past them to the program. So the switch is
+    # made here, before openbox takes its bindings; XTEST input is handled
+    # within the request, so it is done when xdotool returns.
+    timeout 10 xdotool key Shift_L || fail "xdotool could not press Shift"
+
     # openbox with its system-wide configuration, whatever the user set up.
     mkdir -p "$tmp/config" "$tmp/cache" "$tmp/data" "$tmp/runtime"
     chmod 700 "$tmp/runtime"
@@ -464,14 +479,6 @@ start_session() {
     wm_pid=$!
     wait_for "window manager (openbox) on $DISPLAY" wm_running
     echo "ok: openbox manages $DISPLAY"
-
-    # The Russian layout alone: its keys give the Cyrillic letters, the digits
-    # and every other key typed here. A character missing from the keymap
-    # makes xdotool remap a key for each keystroke, and the program may read
-    # the key after the mapping has been undone, so characters get lost.
-    setxkbmap -layout ru || fail "setxkbmap could not load the ru layout"
-    [[ $(xkbcomp -xkb "$DISPLAY" - 2>/dev/null) == *Cyrillic_I* ]] ||
-        fail "the keymap has no Cyrillic letters after setxkbmap -layout ru"
 }
 
 wm_running() {
