@@ -14,6 +14,10 @@
 #include <QPushButton>
 #include <QTimer>
 
+#ifdef Q_OS_WIN
+#include <windows.h>
+#endif
+
 namespace support {
 
 Forms::Forms()
@@ -139,6 +143,16 @@ int shownAnswer()
     bool ok = false;
     const int value = Form2->Label3->text().toInt(&ok, base.mid(1, base.size() - 2).toInt());
     return ok ? value : -1;
+}
+
+bool underWine()
+{
+#ifdef Q_OS_WIN
+    // Wine's own call, which Windows does not have.
+    return GetProcAddress(GetModuleHandleW(L"ntdll.dll"), "wine_get_version") != nullptr;
+#else
+    return false;
+#endif
 }
 
 void activateAfterBox(QWidget *window)

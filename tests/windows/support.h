@@ -73,6 +73,9 @@ void startQuiz(
 // base, or -1 when they cannot be read.
 int shownAnswer();
 
+// Whether this Windows program runs under Wine rather than on Windows.
+bool underWine();
+
 // Where no window manager activates the window under a closed box again,
 // the test does what one would.
 void activateAfterBox(QWidget *window);

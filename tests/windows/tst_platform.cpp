@@ -16,10 +16,16 @@
 #include <QFontDatabase>
 #include <QFontInfo>
 #include <QLabel>
+#include <QLibraryInfo>
 #include <QPushButton>
 #include <QTimer>
 
 #include <stdexcept>
+
+#ifdef Q_OS_WIN
+#include <shellscalingapi.h>
+#include <windows.h>
+#endif
 
 using namespace Qt::StringLiterals;
 
@@ -112,6 +118,12 @@ private slots:
     void tahomaAtPixelHeights();
     void everyFormHasIconAndCreditLine_data();
     void everyFormHasIconAndCreditLine();
+
+#ifdef Q_OS_WIN
+    void processIsDpiUnaware();
+    void windowsAreDpiUnaware_data();
+    void windowsAreDpiUnaware();
+#endif
 };
 
 void TestPlatform::titleFromFileName_data()
@@ -511,6 +523,39 @@ void TestPlatform::everyFormHasIconAndCreditLine()
     QCOMPARE(lines.first()->font().pixelSize(), 13);
     QCOMPARE(lines.first()->textFormat(), Qt::PlainText);
 }
+
+#ifdef Q_OS_WIN
+// The program declares no awareness of the screen's dots per inch, so that
+// Windows magnifies its windows on a high-density screen.
+void TestPlatform::processIsDpiUnaware()
+{
+    QVERIFY(QLibraryInfo::platformPluginArguments(u"Windows"_s).contains(u"dpiawareness=0"_s));
+    if (support::underWine())
+        QSKIP("Wine 8 makes every process per-monitor aware and refuses to change it");
+    PROCESS_DPI_AWARENESS awareness = PROCESS_PER_MONITOR_DPI_AWARE;
+    QVERIFY(SUCCEEDED(GetProcessDpiAwareness(nullptr, &awareness)));
+    QCOMPARE(awareness, PROCESS_DPI_UNAWARE);
+}
+
+void TestPlatform::windowsAreDpiUnaware_data()
+{
+    outerSizeOnceShown_data();
+}
+
+void TestPlatform::windowsAreDpiUnaware()
+{
+    QFETCH(int, number);
+
+    support::Forms forms;
+    QWidget *window = form(number);
+    platform::showForm(window);
+    QVERIFY(QTest::qWaitForWindowExposed(window));
+    const auto hwnd = reinterpret_cast<HWND>(window->winId());
+    QCOMPARE(GetAwarenessFromDpiAwarenessContext(GetWindowDpiAwarenessContext(hwnd)),
+        DPI_AWARENESS_UNAWARE);
+    QCOMPARE(window->devicePixelRatioF(), 1.0);
+}
+#endif
 
 int main(int argc, char *argv[])
 {
