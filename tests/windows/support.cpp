@@ -155,6 +155,21 @@ bool underWine()
 #endif
 }
 
+QRect outerGeometry(QWidget *window)
+{
+#ifdef Q_OS_WIN
+    if (const auto hwnd = reinterpret_cast<HWND>(window->internalWinId())) {
+        RECT outer;
+        if (GetWindowRect(hwnd, &outer)) {
+            const qreal ratio = window->devicePixelRatioF();
+            return QRect(QPoint(qRound(outer.left / ratio), qRound(outer.top / ratio)),
+                QPoint(qRound(outer.right / ratio) - 1, qRound(outer.bottom / ratio) - 1));
+        }
+    }
+#endif
+    return window->frameGeometry();
+}
+
 void activateAfterBox(QWidget *window)
 {
     if (!QApplication::activeWindow())

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QMessageBox>
+#include <QRect>
 #include <QString>
 #include <QStringList>
 #include <QTest>
@@ -72,6 +73,11 @@ void startQuiz(
 // The question as the window shows it: the digits read in the bracketed
 // base, or -1 when they cannot be read.
 int shownAnswer();
+
+// The window's outer rectangle, frame included, as the window system holds it:
+// on Windows the window rectangle, whose invisible resize borders (Windows 10
+// and later) Qt leaves out of the frame geometry.
+QRect outerGeometry(QWidget *window);
 
 // Whether this Windows program runs under Wine rather than on Windows.
 bool underWine();

@@ -369,7 +369,7 @@ void TestPlatform::outerSizeOnceShown()
         QCOMPARE(window->size(), outer);
     platform::showForm(window);
     QVERIFY(QTest::qWaitForWindowExposed(window));
-    QTRY_COMPARE(window->frameGeometry().size(), outer);
+    QTRY_COMPARE(support::outerGeometry(window).size(), outer);
 }
 
 void TestPlatform::sizeIsHeld_data()
@@ -403,7 +403,7 @@ void TestPlatform::sizeIsHeld()
     QWidget *window = form(number);
     platform::showForm(window);
     QVERIFY(QTest::qWaitForWindowExposed(window));
-    QTRY_COMPARE(window->frameGeometry().size(), outer);
+    QTRY_COMPARE(support::outerGeometry(window).size(), outer);
 
     switch (resizing) {
     case Resizing::Resize:
@@ -426,7 +426,7 @@ void TestPlatform::sizeIsHeld()
         break;
     }
     drainEvents();
-    QCOMPARE(window->frameGeometry().size(), outer);
+    QCOMPARE(support::outerGeometry(window).size(), outer);
     QVERIFY(window->isVisible());
     // In the normal state the window system's own window agrees.
     if (window->windowState() == Qt::WindowNoState)
@@ -450,9 +450,9 @@ void TestPlatform::outerSizeWithAndWithoutFrame()
     QCOMPARE(window.size(), outer);
     window.show();
     QVERIFY(QTest::qWaitForWindowExposed(&window));
-    QTRY_COMPARE(window.frameGeometry().size(), outer);
+    QTRY_COMPARE(support::outerGeometry(&window).size(), outer);
     const QRect inner = window.geometry();
-    const QRect frame = window.frameGeometry();
+    const QRect frame = support::outerGeometry(&window);
     const QMargins margins(inner.left() - frame.left(), inner.top() - frame.top(),
         frame.right() - inner.right(), frame.bottom() - inner.bottom());
     if (!framed) {
