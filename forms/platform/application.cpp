@@ -11,6 +11,10 @@
 #include <QIcon>
 #include <QSessionManager>
 
+#ifdef Q_OS_WIN
+#include <windows.h>
+#endif
+
 using namespace Qt::StringLiterals;
 
 namespace platform {
@@ -35,6 +39,13 @@ QAccessibleInterface *accessibleFor(const QString &className, QObject *object)
 Application::Application(int &argc, char **argv)
     : QApplication(argc, argv), clickGuard(new ClickGuard(this))
 {
+#ifdef Q_OS_WIN
+    // Qt declares the process unaware of the screen's dots per inch (qt.conf),
+    // so that Windows magnifies the windows. A process made aware before it
+    // could say so, as Wine makes every process, still gets unaware windows:
+    // a window takes the awareness of the thread that makes it.
+    SetThreadDpiAwarenessContext(DPI_AWARENESS_CONTEXT_UNAWARE);
+#endif
     // The main form alone ends the program, whatever else is still open.
     setQuitOnLastWindowClosed(false);
     QAccessible::installFactory(accessibleFor);

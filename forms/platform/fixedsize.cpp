@@ -4,7 +4,45 @@
 #include <QWidget>
 #include <QWindow>
 
+#include <optional>
+
+#ifdef Q_OS_WIN
+#include <windows.h>
+#endif
+
 namespace platform {
+namespace {
+
+// The frame around the client area as the window system counts it, or
+// nothing when the window system cannot tell it now.
+std::optional<QMargins> frameMargins(const QWidget *window)
+{
+#ifdef Q_OS_WIN
+    // Windows holds the window rectangle to the limits, and on Windows 10 and
+    // later that rectangle has invisible resize borders which Qt leaves out of
+    // the frame geometry.
+    if (const auto hwnd = reinterpret_cast<HWND>(window->internalWinId())) {
+        // A minimised window's rectangles say nothing of its frame.
+        if (IsIconic(hwnd))
+            return std::nullopt;
+        RECT outer;
+        RECT client;
+        if (!GetWindowRect(hwnd, &outer) || !GetClientRect(hwnd, &client))
+            return std::nullopt;
+        MapWindowPoints(hwnd, HWND_DESKTOP, reinterpret_cast<POINT *>(&client), 2);
+        const qreal ratio = window->devicePixelRatioF();
+        return QMargins(qRound((client.left - outer.left) / ratio),
+            qRound((client.top - outer.top) / ratio), qRound((outer.right - client.right) / ratio),
+            qRound((outer.bottom - client.bottom) / ratio));
+    }
+#endif
+    const QRect inner = window->geometry();
+    const QRect frame = window->frameGeometry();
+    return QMargins(inner.left() - frame.left(), inner.top() - frame.top(),
+        frame.right() - inner.right(), frame.bottom() - inner.bottom());
+}
+
+} // namespace
 
 FixedSize::FixedSize(QWidget *window, QSize outer) : QObject(window), window(window), outer(outer)
 {
@@ -50,11 +88,10 @@ bool FixedSize::eventFilter(QObject *watched, QEvent *event)
 
 void FixedSize::fit()
 {
-    const QRect inner = window->geometry();
-    const QRect frame = window->frameGeometry();
-    const QMargins margins(inner.left() - frame.left(), inner.top() - frame.top(),
-        frame.right() - inner.right(), frame.bottom() - inner.bottom());
-    const QSize client = clientSize(outer, margins);
+    const std::optional<QMargins> margins = frameMargins(window);
+    if (!margins)
+        return;
+    const QSize client = clientSize(outer, *margins);
     if (window->minimumSize() != client || window->maximumSize() != client)
         window->setFixedSize(client);
     // Not every window system keeps to the limits (a maximise may fill the

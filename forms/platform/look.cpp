@@ -22,10 +22,15 @@ QString tahomaFamily()
     const QString tahoma = u"Tahoma"_s;
     if (QFontDatabase::families().contains(tahoma))
         return tahoma;
+#ifdef Q_OS_WIN
+    // Windows has its own; a system without it is not patched from elsewhere.
+    return QString();
+#else
     // Wine's metric-compatible Tahoma with Cyrillic, which fontconfig does not list.
     const int id = QFontDatabase::addApplicationFont(u"/usr/share/wine/fonts/tahoma.ttf"_s);
     const QStringList families = QFontDatabase::applicationFontFamilies(id);
     return families.isEmpty() ? QString() : families.first();
+#endif
 }
 
 } // namespace

@@ -20,6 +20,10 @@
 
 using namespace Qt::StringLiterals;
 
+#ifdef Q_OS_WIN
+#include <windows.h>
+#endif
+
 namespace support {
 
 Forms::Forms()
@@ -204,6 +208,31 @@ void bringToFront(QWidget *window)
         window->activateWindow();
         QCoreApplication::processEvents();
     }
+}
+
+bool underWine()
+{
+#ifdef Q_OS_WIN
+    // Wine's own call, which Windows does not have.
+    return GetProcAddress(GetModuleHandleW(L"ntdll.dll"), "wine_get_version") != nullptr;
+#else
+    return false;
+#endif
+}
+
+QRect outerGeometry(QWidget *window)
+{
+#ifdef Q_OS_WIN
+    if (const auto hwnd = reinterpret_cast<HWND>(window->internalWinId())) {
+        RECT outer;
+        if (GetWindowRect(hwnd, &outer)) {
+            const qreal ratio = window->devicePixelRatioF();
+            return QRect(QPoint(qRound(outer.left / ratio), qRound(outer.top / ratio)),
+                QPoint(qRound(outer.right / ratio) - 1, qRound(outer.bottom / ratio) - 1));
+        }
+    }
+#endif
+    return window->frameGeometry();
 }
 
 bool activateAfterBox(QWidget *window)

@@ -2,6 +2,7 @@
 
 #include "boxhand.h"
 
+#include <QRect>
 #include <QString>
 #include <QTest>
 
@@ -76,6 +77,14 @@ bool workThrough(const QString &answers, Ending ending = Ending::Finish);
 // As a window manager would: brings the window to the front where the
 // offscreen platform leaves it behind, such as a box left when one over it closes.
 void bringToFront(QWidget *window);
+
+// The window's outer rectangle, frame included, as the window system holds it:
+// on Windows the window rectangle, whose invisible resize borders (Windows 10
+// and later) Qt leaves out of the frame geometry.
+QRect outerGeometry(QWidget *window);
+
+// Whether this Windows program runs under Wine rather than on Windows.
+bool underWine();
 
 // Where no window manager activates the window under a closed box again,
 // the test does what one would.

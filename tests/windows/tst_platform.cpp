@@ -18,15 +18,22 @@
 #include <QApplication>
 #include <QEventLoop>
 #include <QFile>
+#include <QFontDatabase>
 #include <QFontInfo>
 #include <QFontMetrics>
 #include <QInputMethodEvent>
 #include <QLabel>
 #include <QMimeData>
+#include <QLibraryInfo>
 #include <QPushButton>
 #include <QTimer>
 
 #include <stdexcept>
+
+#ifdef Q_OS_WIN
+#include <shellscalingapi.h>
+#include <windows.h>
+#endif
 
 using namespace Qt::StringLiterals;
 
@@ -127,6 +134,11 @@ private slots:
     void fieldKeepsOneLine();
     void labelDrawsOneLine_data();
     void labelDrawsOneLine();
+#ifdef Q_OS_WIN
+    void processIsDpiUnaware();
+    void windowsAreDpiUnaware_data();
+    void windowsAreDpiUnaware();
+#endif
 };
 
 void TestPlatform::titleFromFileName_data()
@@ -352,7 +364,7 @@ void TestPlatform::outerSizeOnceShown()
         QCOMPARE(window->size(), outer);
     platform::showForm(window);
     QVERIFY(QTest::qWaitForWindowExposed(window));
-    QTRY_COMPARE(window->frameGeometry().size(), outer);
+    QTRY_COMPARE(support::outerGeometry(window).size(), outer);
 }
 
 void TestPlatform::sizeIsHeld_data()
@@ -386,7 +398,7 @@ void TestPlatform::sizeIsHeld()
     platform::Form *window = form(number);
     platform::showForm(window);
     QVERIFY(QTest::qWaitForWindowExposed(window));
-    QTRY_COMPARE(window->frameGeometry().size(), outer);
+    QTRY_COMPARE(support::outerGeometry(window).size(), outer);
 
     switch (resizing) {
     case Resizing::Resize:
@@ -409,7 +421,7 @@ void TestPlatform::sizeIsHeld()
         break;
     }
     drainEvents();
-    QCOMPARE(window->frameGeometry().size(), outer);
+    QCOMPARE(support::outerGeometry(window).size(), outer);
     QVERIFY(window->isVisible());
     // In the normal state the window system's own window agrees.
     if (window->windowState() == Qt::WindowNoState)
@@ -433,9 +445,9 @@ void TestPlatform::outerSizeWithAndWithoutFrame()
     QCOMPARE(window.size(), outer);
     window.show();
     QVERIFY(QTest::qWaitForWindowExposed(&window));
-    QTRY_COMPARE(window.frameGeometry().size(), outer);
+    QTRY_COMPARE(support::outerGeometry(&window).size(), outer);
     const QRect inner = window.geometry();
-    const QRect frame = window.frameGeometry();
+    const QRect frame = support::outerGeometry(&window);
     const QMargins margins(inner.left() - frame.left(), inner.top() - frame.top(),
         frame.right() - inner.right(), frame.bottom() - inner.bottom());
     if (!framed) {
@@ -462,8 +474,14 @@ void TestPlatform::tahomaAtPixelHeights()
     const QFont font = platform::tahoma(pixels);
     QCOMPARE(font.pixelSize(), pixels);
     QCOMPARE(QFontInfo(font).pixelSize(), pixels);
+#ifdef Q_OS_WIN
+    // The system's own Tahoma, and no font file of the program's choosing.
+    QCOMPARE(QFontInfo(font).family(), u"Tahoma"_s);
+    QVERIFY(QFontDatabase::applicationFontFamilies(0).isEmpty());
+#else
     if (QFile::exists(u"/usr/share/wine/fonts/tahoma.ttf"_s))
         QCOMPARE(QFontInfo(font).family(), u"Tahoma"_s);
+#endif
 }
 
 void TestPlatform::everyFormHasIconAndCreditLine_data()
@@ -637,6 +655,38 @@ void TestPlatform::labelDrawsOneLine()
     QCOMPARE(oneLine->height(), lineHeight);
     QCOMPARE(oneLine->text(), shown);
 }
+#ifdef Q_OS_WIN
+// The program declares no awareness of the screen's dots per inch, so that
+// Windows magnifies its windows on a high-density screen.
+void TestPlatform::processIsDpiUnaware()
+{
+    QVERIFY(QLibraryInfo::platformPluginArguments(u"Windows"_s).contains(u"dpiawareness=0"_s));
+    if (support::underWine())
+        QSKIP("Wine 8 makes every process per-monitor aware and refuses to change it");
+    PROCESS_DPI_AWARENESS awareness = PROCESS_PER_MONITOR_DPI_AWARE;
+    QVERIFY(SUCCEEDED(GetProcessDpiAwareness(nullptr, &awareness)));
+    QCOMPARE(awareness, PROCESS_DPI_UNAWARE);
+}
+
+void TestPlatform::windowsAreDpiUnaware_data()
+{
+    outerSizeOnceShown_data();
+}
+
+void TestPlatform::windowsAreDpiUnaware()
+{
+    QFETCH(int, number);
+
+    support::Forms forms;
+    QWidget *window = form(number);
+    platform::showForm(window);
+    QVERIFY(QTest::qWaitForWindowExposed(window));
+    const auto hwnd = reinterpret_cast<HWND>(window->winId());
+    QCOMPARE(GetAwarenessFromDpiAwarenessContext(GetWindowDpiAwarenessContext(hwnd)),
+        DPI_AWARENESS_UNAWARE);
+    QCOMPARE(window->devicePixelRatioF(), 1.0);
+}
+#endif
 
 int main(int argc, char *argv[])
 {

@@ -1,5 +1,7 @@
 #include "warnings.h"
 
+#include "support.h"
+
 #include <QtGlobal>
 
 #include <utility>
@@ -25,6 +27,14 @@ MessageLog &messageLog()
 
 bool isPlatformNoise(const QString &message)
 {
+#ifdef Q_OS_WIN
+    // Wine's shell hands out no stock icons, so Qt finds no picture for a
+    // message box's icon.
+    if (support::underWine()
+        && message
+            == u"QPixmap::fromWinHICON(), failed to GetIconInfo() (Invalid cursor handle.)"_s)
+        return true;
+#endif
     // The offscreen platform has no window manager to ask about these, and
     // pasted text in scripts that no installed font can shape makes the font
     // engine say so.

@@ -1,0 +1,127 @@
+#!/usr/bin/env bash
+# Builds build-windows/numsys.exe, one self-contained 64-bit Windows program,
+# on Debian 12, installing what is missing first. Qt is Debian's own qt6-base
+# source, cross-built once per machine into a cache outside the tree
+# (${XDG_CACHE_HOME:-~/.cache}/numsys/) and linked in statically.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+root=$PWD
+jobs=${NUMSYS_JOBS:-$(nproc)}
+
+bash scripts/deps.sh cmake ninja-build perl dpkg-dev g++-mingw-w64-x86-64-posix \
+    binutils-mingw-w64-x86-64 qt6-base-dev qt6-base-dev-tools icoutils
+
+sudo=()
+[[ $(id -u) -eq 0 ]] || sudo=(sudo)
+
+# The host tools (moc, rcc, uic) run for the target, so the target's Qt must
+# be the very version of the host's.
+qt_source_version=$(dpkg-query -W -f='${source:Version}' qt6-base-dev)
+qt_version=${qt_source_version%%+*}
+qt_version=${qt_version%%-*}
+multiarch=$(dpkg-architecture -qDEB_HOST_MULTIARCH)
+
+# Only what the program and its tests use: Core, Gui, Widgets, Test, the
+# windows platform plugin. The windows plugin links OpenGL in 6.4, Direct2D
+# must stay while DirectWrite 3 is on, and Debian's source has no wintab.h.
+qt_options=(
+    -release -optimize-size -static -static-runtime -gc-binaries
+    -xplatform win32-g++
+    -qt-host-path /usr
+    -nomake examples -nomake tests
+    -opengl desktop -no-feature-vulkan
+    -no-dbus -no-icu -no-freetype -no-fontconfig -no-zstd
+    -qt-zlib -qt-libpng -qt-pcre -qt-harfbuzz -qt-doubleconversion
+    -no-gif -no-ico -no-libjpeg
+    -no-feature-network -no-feature-sql -no-feature-xml -no-feature-concurrent
+    -no-feature-printsupport
+    -no-feature-tabletevent
+    -no-feature-style-windowsvista
+    # Widgets, dialogs and formats the program never shows, some of which the
+    # linker could not drop on its own (styles and accessibility reach them).
+    -no-feature-style-stylesheet -no-feature-graphicsview -no-feature-mdiarea
+    -no-feature-calendarwidget -no-feature-datetimeedit -no-feature-dockwidget
+    -no-feature-filedialog -no-feature-fontdialog -no-feature-colordialog
+    -no-feature-inputdialog -no-feature-progressdialog -no-feature-errormessage
+    -no-feature-wizard -no-feature-columnview -no-feature-undoview
+    -no-feature-undocommand -no-feature-splashscreen -no-feature-lcdnumber
+    -no-feature-dial -no-feature-keysequenceedit -no-feature-syntaxhighlighter
+    -no-feature-toolbox -no-feature-fontcombobox -no-feature-commandlinkbutton
+    -no-feature-datawidgetmapper -no-feature-listwidget -no-feature-treewidget
+    -no-feature-tablewidget -no-feature-tableview
+    -no-feature-mimetype -no-feature-textodfwriter -no-feature-textmarkdownreader
+    -no-feature-textmarkdownwriter -no-feature-pdf -no-feature-sharedmemory
+    -no-feature-systemsemaphore
+)
+qt_cmake_options=(
+    -DQT_HOST_PATH_CMAKE_DIR=/usr/lib/$multiarch/cmake
+    -DCMAKE_TOOLCHAIN_FILE=$root/cmake/mingw-w64.cmake
+)
+
+key=$( {
+    echo "$qt_source_version"
+    printf '%s\n' "${qt_options[@]}"
+    cat cmake/mingw-w64.cmake
+    x86_64-w64-mingw32-g++-posix --version | head -1
+} | sha256sum | cut -c1-12)
+cache=${XDG_CACHE_HOME:-$HOME/.cache}/numsys
+qt=$cache/qt-$qt_version-mingw-$key
+
+# Configures, builds and installs Qt from the source in $1, building in $2.
+build_qt() {
+    cd "$2"
+    "$1/configure" -prefix "$qt" "${qt_options[@]}" -- "${qt_cmake_options[@]}" \
+        >configure.log 2>&1 || { tail -40 configure.log >&2; return 1; }
+    cmake --build . --parallel "$jobs" >build.log 2>&1 || { tail -40 build.log >&2; return 1; }
+    cmake --install . >install.log 2>&1 || { tail -40 install.log >&2; return 1; }
+    cd "$root"
+}
+
+if [[ -f $qt/.complete ]]; then
+    echo "Using the Qt built before: $qt"
+else
+    # apt-get source needs a deb-src entry; it names the machine's own mirror.
+    deb_src=/etc/apt/sources.list.d/numsys-deb-src.sources
+    if ! apt-get source --print-uris -qq "qt6-base=$qt_source_version" >/dev/null 2>&1 &&
+        [[ ! -f $deb_src ]]; then
+        mirror=$(awk '/^URIs:/ {print $2; exit}' /etc/apt/sources.list.d/debian.sources 2>/dev/null || true)
+        [[ -n $mirror ]] || mirror=$(awk '/^deb / {print $2; exit}' /etc/apt/sources.list 2>/dev/null || true)
+        [[ -n $mirror ]] || { echo "No Debian mirror found in the apt sources" >&2; exit 1; }
+        printf 'Types: deb-src\nURIs: %s\nSuites: bookworm bookworm-updates\nComponents: main\nSigned-By: /usr/share/keyrings/debian-archive-keyring.gpg\n' \
+            "$mirror" | "${sudo[@]}" tee "$deb_src" >/dev/null
+        "${sudo[@]}" apt-get update -qq
+    fi
+
+    src=$cache/src/qt6-base-$qt_source_version
+    if [[ ! -f $src/.unpacked ]]; then
+        rm -rf "$src"
+        mkdir -p "$src"
+        (cd "$src" && apt-get source -qq "qt6-base=$qt_source_version")
+        touch "$src/.unpacked"
+    fi
+    source_dir=$(find "$src" -mindepth 1 -maxdepth 1 -type d -name 'qt6-base-*' | head -1)
+
+    build=$cache/build-qt-$key
+    rm -rf "$build" "$qt"
+    mkdir -p "$build"
+    echo "Building Qt $qt_version for Windows into $qt (once per machine)"
+    TIMEFORMAT='%R s wall, %U s user, %S s system'
+    timing=$cache/qt-$qt_version-mingw-$key.time
+    { time build_qt "$source_dir" "$build" 2>&3; } 3>&2 2>"$timing"
+    echo "Qt build: $(cat "$timing")"
+    printf '%s\n' "${qt_options[@]}" >"$qt/.complete"
+    rm -rf "$build"
+fi
+
+# A build made against another Qt starts afresh: CMake reads the toolchain once.
+toolchain=$qt/lib/cmake/Qt6/qt.toolchain.cmake
+if [[ -f build-windows/CMakeCache.txt ]] &&
+    ! grep -qx "Qt6_DIR:PATH=$qt/lib/cmake/Qt6" build-windows/CMakeCache.txt; then
+    rm -rf build-windows
+fi
+cmake -S . -B build-windows -G Ninja -DCMAKE_BUILD_TYPE=MinSizeRel \
+    -DCMAKE_TOOLCHAIN_FILE="$toolchain" \
+    -DQT_CHAINLOAD_TOOLCHAIN_FILE="$root/cmake/mingw-w64.cmake"
+cmake --build build-windows --parallel "$jobs"
+x86_64-w64-mingw32-strip build-windows/numsys.exe
+echo "$root/build-windows/numsys.exe"
