@@ -678,7 +678,7 @@ void TestPlatform::windowsAreDpiUnaware()
     QFETCH(int, number);
 
     support::Forms forms;
-    QWidget *window = form(number);
+    platform::Form *window = form(number);
     platform::showForm(window);
     QVERIFY(QTest::qWaitForWindowExposed(window));
     const auto hwnd = reinterpret_cast<HWND>(window->winId());
