@@ -7,7 +7,8 @@
 # usage: session.py --layout ru [--screen 2560x1600] --
 #            run_e2e.sh [--scenario quiz|close-button|close-key]
 #                       [--scenario scale --magnified NUMSYS_MAGNIFIED]
-#                       [--screenshots DIR] [--timeout SECONDS] PROGRAM
+#                       [--screenshots DIR] [--timeout SECONDS]
+#                       [--wine PREFIX] PROGRAM
 #
 #   quiz          refusal, About, name and class, early finish, result, end
 #   close-button  the start window's title-bar close button ends the program
@@ -24,10 +25,12 @@
 # each window with its frame, the scale scenario the same at scale 2 as
 # start@2x.png and so on, and a failure saves the whole screen as
 # failure-SCENARIO.png. Each wait gives up after --timeout seconds (30).
+# With --wine PREFIX, PROGRAM is numsys.exe, run by Wine in the prefix
+# (tests/wine/prefix.sh makes it when missing) on Qt's windows platform.
 set -euo pipefail
 
 usage() {
-    sed -n '7,26p' "$0" >&2
+    sed -n '7,30p' "$0" >&2
     exit 2
 }
 
@@ -35,12 +38,14 @@ scenario=quiz
 shots=
 magnified=
 limit=30
+wine_prefix=
 while (($#)); do
     case $1 in
     --scenario) scenario=${2:?}; shift 2 ;;
     --screenshots) shots=${2:?}; shift 2 ;;
     --timeout) limit=${2:?}; shift 2 ;;
     --magnified) magnified=${2:?}; shift 2 ;;
+    --wine) wine_prefix=${2:?}; shift 2 ;;
     -h | --help) usage ;;
     --*) usage ;;
     *) break ;;
@@ -50,6 +55,8 @@ done
 program=$1
 case $scenario in quiz | close-button | close-key | scale) ;; *) usage ;; esac
 [[ $scenario != scale || -x $magnified ]] || usage
+# Qt's windows platform takes no scale factor from the X screen.
+[[ -z $wine_prefix || $scenario != scale ]] || usage
 
 # Keys typed and clicks made here go to whatever display is given: only to
 # a session's own.
@@ -63,7 +70,14 @@ for tool in xdotool xprop xwininfo xkbcomp import; do
         exit 1
     fi
 done
-if [[ ! -x $program ]]; then
+if [[ -n $wine_prefix ]]; then
+    if [[ ! -f $program ]]; then
+        echo "FAIL: $program is not a Windows program" >&2
+        exit 1
+    fi
+    bash "$(dirname "$0")/../wine/prefix.sh" "$wine_prefix" || exit 1
+    export WINEPREFIX=$(realpath "$wine_prefix") WINEDEBUG=-all WINEDLLOVERRIDES="mscoree=;mshtml="
+elif [[ ! -x $program ]]; then
     echo "FAIL: $program is not an executable program" >&2
     exit 1
 fi
@@ -143,13 +157,27 @@ transient_for() {
     [[ -n $id ]] && dec "$id"
 }
 
-# Outer size as the window manager frames it: client size plus frame extents.
+# Outer size as the program counts it: client size plus the frame, which on X
+# is the window manager's (its frame extents). Under Wine it is the frame
+# Windows would draw, the one in the program's window rectangle, whatever
+# the window manager draws instead: Wine's default metrics give a fixed-size
+# window with a caption 4 pixels on three sides and 23 on top.
+readonly WINE_FRAME="4, 4, 23, 4"
+
+counted_frame() {
+    if [[ -n $wine_prefix ]]; then
+        [[ -n $(frame_extents "$1") ]] && echo "$WINE_FRAME"
+    else
+        frame_extents "$1"
+    fi
+}
+
 outer_size() {
     local info w h ext l r t b
     info=$(xwininfo -id "$1" 2>/dev/null) || return 1
     w=$(sed -n 's/^ *Width: \([0-9]*\)$/\1/p' <<<"$info")
     h=$(sed -n 's/^ *Height: \([0-9]*\)$/\1/p' <<<"$info")
-    ext=$(xprop -id "$1" -notype _NET_FRAME_EXTENTS 2>/dev/null | sed -n 's/^_NET_FRAME_EXTENTS = //p')
+    ext=$(counted_frame "$1")
     [[ -n $w && -n $h && -n $ext ]] || return 1
     IFS=', ' read -r l r t b <<<"$ext"
     echo "$((w + l + r))x$((h + t + b))"
@@ -280,7 +308,7 @@ window_ready() {
     found=
     id=$(find_window "$caption" "$@") || { last="no window \"$caption\""; return 1; }
     have=$(outer_size "$id") || { last="window $id \"$caption\" without a frame"; return 1; }
-    if ! outer_fits "$size" "$have" "$(frame_extents "$id")"; then
+    if ! outer_fits "$size" "$have" "$(counted_frame "$id")"; then
         last="window $id \"$caption\" at outer size $have"
         return 1
     fi
@@ -308,7 +336,14 @@ box_ready() {
         last="box $id is transient for $(transient_for "$id" || echo nothing), not $owner"
         return 1
     fi
-    if [[ $(xprop -id "$id" -notype _NET_WM_STATE 2>/dev/null) != *_NET_WM_STATE_MODAL* ]]; then
+    # Wine tells the window manager of no modality (Windows keeps it by
+    # disabling the owner): there the box is an owned dialog.
+    if [[ -n $wine_prefix ]]; then
+        if [[ $(xprop -id "$id" -notype _NET_WM_WINDOW_TYPE 2>/dev/null) != *_NET_WM_WINDOW_TYPE_DIALOG* ]]; then
+            last="box $id is not a dialog"
+            return 1
+        fi
+    elif [[ $(xprop -id "$id" -notype _NET_WM_STATE 2>/dev/null) != *_NET_WM_STATE_MODAL* ]]; then
         last="box $id is not modal"
         return 1
     fi
@@ -463,20 +498,26 @@ check_session() {
 start_program() {
     local scaling=()
     ((scale == 1)) || scaling=("QT_SCALE_FACTOR=$scale")
+    local run=(env QT_QPA_PLATFORM=xcb "$program")
+    # Wine's loader becomes the program, so its process owns the windows.
+    [[ -z $wine_prefix ]] || run=(env -u QT_QPA_PLATFORM wine "$program")
     env -u QT_SCALE_FACTOR -u QT_SCREEN_SCALE_FACTORS -u QT_FONT_DPI -u QT_STYLE_OVERRIDE \
         -u QT_ENABLE_HIGHDPI_SCALING -u QT_SCALE_FACTOR_ROUNDING_POLICY -u QT_USE_PHYSICAL_DPI \
-        QT_QPA_PLATFORM=xcb "${scaling[@]}" \
-        "$program" >"$tmp/program.log" 2>&1 &
+        "${scaling[@]}" "${run[@]}" >"$tmp/program.log" 2>&1 &
     app_pid=$!
     echo "ok: started $program (pid $app_pid${scaling:+, ${scaling[*]}})"
 }
 
-# A dropdown menu of the program is on screen.
+# A dropdown menu of the program is on screen. Wine gives a Windows pop-up
+# no window type: there it is a window the window manager leaves alone.
 menu_open() {
     local id
     for id in $(timeout 5 xdotool search --onlyvisible --pid "$app_pid" 2>/dev/null); do
-        [[ $(xprop -id "$id" -notype _NET_WM_WINDOW_TYPE 2>/dev/null) == *_NET_WM_WINDOW_TYPE_*MENU* ]] &&
+        if [[ -n $wine_prefix ]]; then
+            [[ $(xwininfo -id "$id" 2>/dev/null) == *'Override Redirect State: yes'* ]] && return 0
+        elif [[ $(xprop -id "$id" -notype _NET_WM_WINDOW_TYPE 2>/dev/null) == *_NET_WM_WINDOW_TYPE_*MENU* ]]; then
             return 0
+        fi
     done
     return 1
 }
