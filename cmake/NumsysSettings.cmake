@@ -7,6 +7,8 @@ option(NUMSYS_WERROR "Treat compiler warnings as errors" OFF)
 option(NUMSYS_FUZZ "Build the libFuzzer targets (needs clang)" OFF)
 set(NUMSYS_E2E_PROGRAM "$ENV{NUMSYS_E2E_PROGRAM}" CACHE FILEPATH
     "An installed numsys (e.g. /usr/bin/numsys) to run the end-to-end tests against too")
+set(NUMSYS_WINDOWS_PROGRAM "$ENV{NUMSYS_WINDOWS_PROGRAM}" CACHE FILEPATH
+    "A numsys.exe (build-windows/numsys.exe) to run the end-to-end tests against under Wine")
 
 # The program.
 set(NUMSYS_CREDIT "© Разработчики numsys, 2026" CACHE STRING

@@ -3,10 +3,21 @@
 # on Debian 12, installing what is missing first. Qt is Debian's own qt6-base
 # source, cross-built once per machine into a cache outside the tree
 # (${XDG_CACHE_HOME:-~/.cache}/numsys/) and linked in statically.
+#
+# usage: windows.sh [--test]
+#   --test  then runs the end-to-end tests against numsys.exe under Wine, from
+#           the Linux build in build/ (screenshots in
+#           build/artifacts/screenshots-windows/)
 set -euo pipefail
 cd "$(dirname "$0")/.."
 root=$PWD
 jobs=${NUMSYS_JOBS:-$(nproc)}
+test=0
+case ${1:-} in
+'') ;;
+--test) test=1 ;;
+*) sed -n '7,10p' "$0" >&2; exit 2 ;;
+esac
 
 bash scripts/deps.sh cmake ninja-build perl dpkg-dev g++-mingw-w64-x86-64-posix \
     binutils-mingw-w64-x86-64 qt6-base-dev qt6-base-dev-tools icoutils
@@ -125,3 +136,12 @@ cmake -S . -B build-windows -G Ninja -DCMAKE_BUILD_TYPE=MinSizeRel \
 cmake --build build-windows --parallel "$jobs"
 x86_64-w64-mingw32-strip build-windows/numsys.exe
 echo "$root/build-windows/numsys.exe"
+((test)) || exit 0
+
+# The Linux build runs the tests: its desktop session drives the exe in Wine.
+bash scripts/deps.sh wine wine64 fonts-wine xvfb xauth openbox xdotool x11-utils \
+    x11-xkb-utils imagemagick python3 g++ qt6-base-dev
+cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+    -DNUMSYS_WINDOWS_PROGRAM="$root/build-windows/numsys.exe"
+cmake --build build --parallel "$jobs"
+ctest --test-dir build -R '^e2e_wine' --output-on-failure
