@@ -5,22 +5,31 @@
 # (${XDG_CACHE_HOME:-~/.cache}/numsys/) and linked in statically.
 #
 # usage: windows.sh [--test]
-#   --test  then runs the end-to-end tests against numsys.exe under Wine, from
-#           the Linux build in build/ (screenshots in
-#           build/artifacts/screenshots-windows/)
+#   --test  then builds the engine and window tests for Windows and runs them
+#           under Wine in the tests' shared desktop session, and runs the
+#           end-to-end tests against numsys.exe under Wine from the Linux
+#           build in build/ (screenshots in build/artifacts/screenshots-windows/)
 set -euo pipefail
 cd "$(dirname "$0")/.."
 root=$PWD
 jobs=${NUMSYS_JOBS:-$(nproc)}
-test=0
+test=false
 case ${1:-} in
 '') ;;
---test) test=1 ;;
-*) sed -n '7,10p' "$0" >&2; exit 2 ;;
+--test) test=true ;;
+*) sed -n 7,11p "$0" >&2; exit 2 ;;
 esac
 
 bash scripts/deps.sh cmake ninja-build perl dpkg-dev g++-mingw-w64-x86-64-posix \
     binutils-mingw-w64-x86-64 qt6-base-dev qt6-base-dev-tools icoutils
+# Wine's 64-bit loader alone: wine asks for wine64 or wine32, and bookworm's
+# amd64 has wine64 without the i386 architecture. Wine's X driver loads the X
+# extensions' libraries it finds, which it only recommends.
+if $test; then
+    bash scripts/deps.sh wine wine64 fonts-wine libxrender1 libxrandr2 libxi6 libxcursor1 \
+        libxinerama1 libxcomposite1 libxfixes3 python3 xvfb xauth xdotool x11-utils x11-xkb-utils \
+        openbox imagemagick g++
+fi
 
 sudo=()
 [[ $(id -u) -eq 0 ]] || sudo=(sudo)
@@ -133,14 +142,22 @@ fi
 cmake -S . -B build-windows -G Ninja -DCMAKE_BUILD_TYPE=MinSizeRel \
     -DCMAKE_TOOLCHAIN_FILE="$toolchain" \
     -DQT_CHAINLOAD_TOOLCHAIN_FILE="$root/cmake/mingw-w64.cmake"
-cmake --build build-windows --parallel "$jobs"
+if $test; then
+    cmake --build build-windows --parallel "$jobs"
+else
+    cmake --build build-windows --parallel "$jobs" --target numsys
+fi
 x86_64-w64-mingw32-strip build-windows/numsys.exe
 echo "$root/build-windows/numsys.exe"
-((test)) || exit 0
+$test || exit 0
 
-# The Linux build runs the tests: its desktop session drives the exe in Wine.
-bash scripts/deps.sh wine wine64 fonts-wine xvfb xauth openbox xdotool x11-utils \
-    x11-xkb-utils imagemagick python3 g++ qt6-base-dev
+# The engine and window tests, all in one session: Wine's server and
+# services start once for all of them.
+/usr/bin/python3 tests/desktop/session.py -- \
+    ctest --test-dir build-windows --output-on-failure --parallel "$jobs"
+
+# The Linux build runs the end-to-end tests: its desktop session drives the
+# exe in Wine.
 cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
     -DNUMSYS_WINDOWS_PROGRAM="$root/build-windows/numsys.exe"
 cmake --build build --parallel "$jobs"

@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Makes a Wine prefix at PREFIX for the Windows programs' tests: a 64-bit
-# prefix of its own, initialised once, with Wine's Tahoma among the system's
-# fonts as a Windows computer has it. Running it again on a ready prefix does
+# prefix of its own, initialised once, with Wine's stand-ins for the system's
+# fonts (Tahoma, and Marlett, which draws the title-bar buttons) as a Windows
+# computer has them. Running it again on a ready prefix does
 # nothing. Needs Debian's wine, wine64 and fonts-wine.
 #
 # usage: prefix.sh PREFIX
@@ -16,7 +17,7 @@ for tool in wine wineboot wineserver; do
         { echo "FAIL: $tool is missing; it comes with Debian's wine and wine64" >&2; exit 1; }
 done
 fonts=/usr/share/wine/fonts
-[[ -f $fonts/tahoma.ttf ]] ||
+[[ -f $fonts/tahoma.ttf && -f $fonts/marlett.ttf ]] ||
     { echo "FAIL: $fonts/tahoma.ttf is missing; it comes with Debian's fonts-wine" >&2; exit 1; }
 
 export WINEPREFIX=$prefix WINEARCH=win64 WINEDEBUG=-all
@@ -27,5 +28,5 @@ mkdir -p "$prefix"
 env -u DISPLAY -u WAYLAND_DISPLAY wineboot --init >/dev/null 2>&1
 wineserver --wait
 mkdir -p "$prefix/drive_c/windows/Fonts"
-cp -f "$fonts"/tahoma*.ttf "$prefix/drive_c/windows/Fonts/"
+cp -f "$fonts"/* "$prefix/drive_c/windows/Fonts/"
 touch "$ready"
