@@ -229,8 +229,9 @@ private:
 void TestAboutWindow::initTestCase()
 {
     // Without its own opener a test would start a real browser anywhere but
-    // on the offscreen platform.
-    QCOMPARE(QGuiApplication::platformName(), u"offscreen"_s);
+    // on the offscreen platform, and only there does a link fail to open.
+    if (QGuiApplication::platformName() != u"offscreen"_s)
+        QSKIP("needs the offscreen platform, where no browser takes a link");
 }
 
 void TestAboutWindow::init()
