@@ -310,9 +310,7 @@ void TestStrayInput::hiddenControls()
     support::chooseInMenu(Form1->N2);
     QVERIFY(Form4->isVisible());
     Form1->activateWindow();
-    support::startQuiz();
-    if (QTest::currentTestFailed())
-        return;
+    QVERIFY(support::startQuiz());
     typeText(QString::number(shownAnswer()));
     QVERIFY(!support::clickInBox([] { support::click(Form2->Button1); }, u"OK"_s).shown);
     support::click(Form2->Button2);
