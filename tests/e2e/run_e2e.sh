@@ -11,6 +11,7 @@
 #                       [--wine PREFIX] PROGRAM
 #
 #   quiz          refusal, About, name and class, early finish, result, end
+#   whole         name and class, ten questions answered, result, end
 #   close-button  the start window's title-bar close button ends the program
 #   close-key     Alt+F4 on the start window ends the program
 #   scale         the quiz at QT_SCALE_FACTOR 1, then 2 on a high-density
@@ -53,7 +54,7 @@ while (($#)); do
 done
 (($# == 1)) || usage
 program=$1
-case $scenario in quiz | close-button | close-key | scale) ;; *) usage ;; esac
+case $scenario in quiz | whole | close-button | close-key | scale) ;; *) usage ;; esac
 [[ $scenario != scale || -x $magnified ]] || usage
 # Qt's windows platform takes no scale factor from the X screen.
 [[ -z $wine_prefix || $scenario != scale ]] || usage
@@ -529,10 +530,35 @@ readonly MENU_BAR=16
 start_field_name=(456 $((141 + MENU_BAR + 16)))  # Edit1
 start_button=(480 $((280 + MENU_BAR + 20)))      # Button1 "Начать работу"
 start_menu=(30 $((MENU_BAR / 2)))                # N1 "Программа"
+question_field=(420 213)                         # Edit1
+question_answer=(100 296)                        # Button1 "Ответить"
+question_next=(272 296)                          # Button2 "Дальше"
 question_finish=(440 296)                        # Button3 "Завершить"
 # Left and top, right and bottom of the drawn number and its base (Label3,
 # Label4), which differ from one run to the next.
 question_number=(40 190 330 250)
+
+# From the start window ID to the question window, left in $found.
+begin_work() {
+    # A click into the name field clears its start text; Tab selects the
+    # class field's text, so typing replaces it; Tab and space press the button.
+    click_at "$1" "${start_field_name[@]}"
+    type_text "Иван Петров"
+    key Tab
+    type_text "8А"
+    key Tab space
+    expect_window "$QUESTION_CAPTION" 700x400 "$1"
+    is_viewable "$1" && fail "the start window is still on screen beside the question window"
+    echo "ok: the start window is hidden"
+}
+
+# Closing the result window ID asks first; Yes ends the program.
+end_at_result() {
+    key alt+F4
+    expect_box Confirm "$1"
+    key Return
+    expect_exit "$1" "$found"
+}
 
 scenario_quiz() {
     local start question result about box
@@ -562,17 +588,8 @@ scenario_quiz() {
     expect_gone "$about" "the About window"
     expect_only "$start"
 
-    # A click into the name field clears its start text; Tab selects the
-    # class field's text, so typing replaces it; Tab and space press the button.
-    click_at "$start" "${start_field_name[@]}"
-    type_text "Иван Петров"
-    key Tab
-    type_text "8А"
-    key Tab space
-    expect_window "$QUESTION_CAPTION" 700x400 "$start"
+    begin_work "$start"
     question=$found
-    is_viewable "$start" && fail "the start window is still on screen beside the question window"
-    echo "ok: the start window is hidden"
     park_pointer
     screenshot "$question" question
 
@@ -588,12 +605,29 @@ scenario_quiz() {
     echo "ok: the question and start windows are hidden"
     park_pointer
     screenshot "$result" result
+    end_at_result "$result"
+}
 
-    # Closing the result asks first; Yes ends the program.
-    key alt+F4
-    expect_box Confirm "$result"
-    key Return
-    expect_exit "$result" "$found"
+# Ten questions, each answered and passed on; the tenth «Дальше» leads to the
+# result. The answer field's click shows «Ответить» whatever the focus; the
+# events are handled in order, so each button is there when its click comes.
+scenario_whole() {
+    local start question result i
+    expect_window "$START_CAPTION" 700x400
+    start=$found
+    begin_work "$start"
+    question=$found
+    for ((i = 1; i <= 10; ++i)); do
+        click_at "$question" "${question_field[@]}"
+        type_text "$i"
+        click_at "$question" "${question_answer[@]}"
+        click_at "$question" "${question_next[@]}"
+    done
+    expect_window "$RESULT_CAPTION" 700x470
+    result=$found
+    is_viewable "$question" && fail "the question window is still on screen beside the result"
+    echo "ok: ten questions answered"
+    end_at_result "$result"
 }
 
 scenario_close() {
@@ -640,6 +674,7 @@ fi
 check_session
 case $scenario in
 quiz) start_program; scenario_quiz ;;
+whole) start_program; scenario_whole ;;
 close-button | close-key) start_program; scenario_close ;;
 scale) scenario_scale ;;
 esac
