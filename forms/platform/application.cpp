@@ -87,9 +87,26 @@ bool Application::notify(QObject *receiver, QEvent *event)
     return handled;
 }
 
+QWidget *Application::activeForm() const
+{
+    if (QWidget *window = activeWindow(); window && window->isVisible())
+        return window;
+    if (lastActiveForm && lastActiveForm->isVisible())
+        return lastActiveForm;
+    return nullptr;
+}
+
+bool Application::eventFilter(QObject *watched, QEvent *event)
+{
+    if (event->type() == QEvent::Show || event->type() == QEvent::WindowActivate)
+        lastActiveForm = static_cast<Form *>(watched);
+    return QApplication::eventFilter(watched, event);
+}
+
 void Application::addForm(Form *form)
 {
     forms.append(form);
+    form->installEventFilter(this);
     clickGuard->watch(form);
     if (!mainForm) {
         mainForm = form;

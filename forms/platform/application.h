@@ -45,11 +45,21 @@ public:
     // Asks every open form, as a close would, whether the session may end.
     bool mayEndSession();
 
+    // The window a message box stands over: the active one. While another
+    // program is in front, as when a log-off comes from the desktop, Qt has
+    // no active window, but the classic platform still has an active form:
+    // the one shown or activated last, while it is on screen.
+    QWidget *activeForm() const;
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
 private:
     void addForm(Form *form);
     void commitData(QSessionManager &manager);
 
     Form *mainForm = nullptr;
+    QPointer<Form> lastActiveForm;
     QList<QPointer<Form>> forms;
     ClickGuard *clickGuard;
 };

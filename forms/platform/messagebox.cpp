@@ -11,12 +11,12 @@ using namespace Qt::StringLiterals;
 namespace platform {
 namespace {
 
-// A box over the active window, so the window manager keeps it in front;
-// that window is active again once the box is answered, even where no
-// window manager hands the activation back.
+// A box over the active form, so the window manager keeps it in front; that
+// form is active again once the box is answered, even where no window
+// manager hands the activation back.
 int run(QMessageBox &box)
 {
-    const QPointer<QWidget> owner = QApplication::activeWindow();
+    const QPointer<QWidget> owner = static_cast<Application *>(qApp)->activeForm();
     box.setParent(owner, box.windowFlags());
     box.setWindowModality(Qt::ApplicationModal);
     box.setTextFormat(Qt::PlainText);

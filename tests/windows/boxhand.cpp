@@ -92,6 +92,7 @@ int BoxHand::note(QMessageBox *box)
     if (box->defaultButton())
         shown.defaultButton = box->defaultButton()->text();
     shown.modality = box->windowModality();
+    shown.owner = box->parentWidget();
     shown.textFormat = box->textFormat();
     const int index = int(seen.size());
     seen.append(shown);

@@ -25,10 +25,11 @@ struct Box
     QString defaultButton;
     Qt::WindowModality modality = Qt::NonModal;
     Qt::TextFormat textFormat = Qt::AutoText;
-    int depth = 0;         // 1 over the windows, 2 over another box
-    bool answered = false; // the hand has given its answer
-    QString clicked;       // the button the box reports pressed, if any
-    bool closed = false;   // gone from the screen
+    int depth = 0;           // 1 over the windows, 2 over another box
+    QPointer<QWidget> owner; // the window it stands over
+    bool answered = false;   // the hand has given its answer
+    QString clicked;         // the button the box reports pressed, if any
+    bool closed = false;     // gone from the screen
 };
 
 // The ways a student answers a box.

@@ -53,10 +53,17 @@ void TestSession::quizAsks_data()
     QTest::addColumn<QString>("finish");
     QTest::addColumn<QString>("closeResult");
     QTest::addColumn<bool>("allowed");
+    QTest::addColumn<bool>("inFront");
 
-    QTest::newRow("finish no") << texts::no << QString() << false;
-    QTest::newRow("finish yes, keep the result") << texts::yes << texts::no << false;
-    QTest::newRow("finish yes, close the result") << texts::yes << texts::yes << true;
+    // A log-off usually comes from the desktop, with another program in front.
+    for (bool inFront : {true, false}) {
+        const char *where = inFront ? "in front" : "behind";
+        QTest::addRow("%s, finish no", where) << texts::no << QString() << false << inFront;
+        QTest::addRow("%s, finish yes, keep the result", where)
+            << texts::yes << texts::no << false << inFront;
+        QTest::addRow("%s, finish yes, close the result", where)
+            << texts::yes << texts::yes << true << inFront;
+    }
 }
 
 void TestSession::quizAsks()
@@ -64,12 +71,15 @@ void TestSession::quizAsks()
     QFETCH(QString, finish);
     QFETCH(QString, closeResult);
     QFETCH(bool, allowed);
+    QFETCH(bool, inFront);
 
     support::Forms forms;
     QVERIFY(support::startQuiz());
     support::typeText(QString::number(quiz::b));
     support::click(Form2->Button1);
     QCOMPARE(quiz::ball, 1);
+    if (!inFront)
+        QApplication::setActiveWindow(nullptr);
 
     // The finish question, then, once the result is up, the result's own.
     QList<support::Reply> replies{{support::Answer::Click, finish}};
@@ -82,6 +92,10 @@ void TestSession::quizAsks()
     QCOMPARE(result, allowed);
     QCOMPARE(asked.size(), replies.size());
     QVERIFY(support::expectConfirmation(asked.first(), texts::finishQuestion));
+    // Each question stands over the window it is about.
+    QCOMPARE(asked.first().owner, Form2);
+    if (asked.size() > 1)
+        QCOMPARE(asked.last().owner, Form3);
     QCOMPARE(quiz::ball, 1);
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     if (finish == texts::no) {
