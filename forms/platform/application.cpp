@@ -125,6 +125,10 @@ void Application::addForm(Form *form)
 
 void Application::commitData(QSessionManager &manager)
 {
+    // The questions need the session manager's leave to take an answer: on
+    // Windows Qt drops every key and click during a log-off until it is asked
+    // for. They are put even without it, as on every other way out.
+    manager.allowsInteraction();
     if (!mayEndSession())
         manager.cancel();
 }

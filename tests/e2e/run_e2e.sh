@@ -5,13 +5,16 @@
 # deadline; a failure says what was expected and lists the windows.
 #
 # usage: session.py --layout ru [--screen 2560x1600] --
-#            run_e2e.sh [--scenario quiz|close-button|close-key]
+#            run_e2e.sh [--scenario quiz|whole|close-button|close-key]
 #                       [--scenario scale --magnified NUMSYS_MAGNIFIED]
 #                       [--screenshots DIR] [--timeout SECONDS]
 #                       [--wine PREFIX] PROGRAM
 #
 #   quiz          refusal, About, name and class, early finish, result, end
 #   whole         name and class, ten questions answered, result, end
+#   log-off       under Wine: a log-off during the work asks the question
+#                 window's question; No refuses it, Yes leads to the
+#                 result's question, and Yes there ends the program
 #   close-button  the start window's title-bar close button ends the program
 #   close-key     Alt+F4 on the start window ends the program
 #   scale         the quiz at QT_SCALE_FACTOR 1, then 2 on a high-density
@@ -31,7 +34,7 @@
 set -euo pipefail
 
 usage() {
-    sed -n '7,30p' "$0" >&2
+    sed -n '7,33p' "$0" >&2
     exit 2
 }
 
@@ -54,10 +57,12 @@ while (($#)); do
 done
 (($# == 1)) || usage
 program=$1
-case $scenario in quiz | whole | close-button | close-key | scale) ;; *) usage ;; esac
+case $scenario in quiz | whole | log-off | close-button | close-key | scale) ;; *) usage ;; esac
 [[ $scenario != scale || -x $magnified ]] || usage
 # Qt's windows platform takes no scale factor from the X screen.
 [[ -z $wine_prefix || $scenario != scale ]] || usage
+# Wine's wineboot plays the log-off; the session here has no session manager.
+[[ -n $wine_prefix || $scenario != log-off ]] || usage
 
 # Keys typed and clicks made here go to whatever display is given: only to
 # a session's own.
@@ -383,6 +388,9 @@ expect_only() {
 
 gone() { ! is_viewable "$1"; }
 
+# The program's window CAPTION is on screen, active or not.
+window_shown() { found=$(find_window "$1") && is_viewable "$found"; }
+
 expect_gone() {
     wait_for "closing of $2 ($1)" gone "$1"
     echo "ok: $2 closed"
@@ -630,6 +638,44 @@ scenario_whole() {
     end_at_result "$result"
 }
 
+# Wine's log-off sends every window the query Windows sends before a log-off
+# or shut-down, and ends the session only if all of them agree.
+log_off() { timeout "$limit" wineboot --end-session >>"$tmp/log-off.log" 2>&1; }
+
+scenario_log_off() {
+    local start question result box request
+    expect_window "$START_CAPTION" 700x400
+    start=$found
+    begin_work "$start"
+    question=$found
+
+    # No, by Esc as the box has it, keeps the work and refuses the log-off.
+    log_off &
+    request=$!
+    expect_box Confirm "$question"
+    box=$found
+    key Escape
+    expect_gone "$box" "the log-off's question"
+    wait "$request" && fail "the log-off went on after No"
+    is_viewable "$question" || fail "the question window went with a refused log-off"
+    echo "ok: No refused the log-off and kept the work"
+
+    # Yes ends the work as a close would: the result comes up with its own
+    # question, and Yes there lets the session end with the program.
+    log_off &
+    request=$!
+    expect_box Confirm "$question"
+    key Return
+    wait_for "window \"$RESULT_CAPTION\" on screen" window_shown "$RESULT_CAPTION"
+    result=$found
+    is_viewable "$question" && fail "the question window is still on screen beside the result"
+    expect_box Confirm "$result"
+    key Return
+    expect_exit "$result" "$found"
+    wait "$request" || fail "the log-off was refused after Yes to both questions"
+    echo "ok: the log-off went through"
+}
+
 scenario_close() {
     local start
     expect_window "$START_CAPTION" 700x400
@@ -675,6 +721,7 @@ check_session
 case $scenario in
 quiz) start_program; scenario_quiz ;;
 whole) start_program; scenario_whole ;;
+log-off) start_program; scenario_log_off ;;
 close-button | close-key) start_program; scenario_close ;;
 scale) scenario_scale ;;
 esac
