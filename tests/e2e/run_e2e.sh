@@ -8,9 +8,10 @@
 #            run_e2e.sh [--scenario quiz|whole|close-button|close-key]
 #                       [--scenario scale --magnified NUMSYS_MAGNIFIED]
 #                       [--screenshots DIR] [--timeout SECONDS]
-#                       [--wine PREFIX] PROGRAM
+#                       [--site-url URL] [--wine PREFIX] PROGRAM
 #
-#   quiz          refusal, About, name and class, early finish, result, end
+#   quiz          refusal, About and its site link, name and class, early
+#                 finish, result, end
 #   whole         name and class, ten questions answered, result, end
 #   log-off       under Wine: a log-off during the work asks the question
 #                 window's question; No refuses it, Yes leads to the
@@ -29,12 +30,14 @@
 # each window with its frame, the scale scenario the same at scale 2 as
 # start@2x.png and so on, and a failure saves the whole screen as
 # failure-SCENARIO.png. Each wait gives up after --timeout seconds (30).
+# The site link must hand the browser URL, the program's NUMSYS_SITE_URL,
+# or, without --site-url, an https address.
 # With --wine PREFIX, PROGRAM is numsys.exe, run by Wine in the prefix
 # (tests/wine/prefix.sh makes it when missing) on Qt's windows platform.
 set -euo pipefail
 
 usage() {
-    sed -n '7,33p' "$0" >&2
+    sed -n '7,37p' "$0" >&2
     exit 2
 }
 
@@ -43,6 +46,7 @@ shots=
 magnified=
 limit=30
 wine_prefix=
+site_url=
 while (($#)); do
     case $1 in
     --scenario) scenario=${2:?}; shift 2 ;;
@@ -50,6 +54,7 @@ while (($#)); do
     --timeout) limit=${2:?}; shift 2 ;;
     --magnified) magnified=${2:?}; shift 2 ;;
     --wine) wine_prefix=${2:?}; shift 2 ;;
+    --site-url) site_url=${2:?}; shift 2 ;;
     -h | --help) usage ;;
     --*) usage ;;
     *) break ;;
@@ -106,6 +111,11 @@ readonly RESULT_CAPTION="Результат работы"
 readonly ABOUT_CAPTION="О программе"
 
 tmp=$(mktemp -d "${TMPDIR:-/tmp}/numsys-e2e.XXXXXX")
+# The program's only browser: an xdg-open of the test's own that notes each
+# address. Wine hands a link to xdg-open too.
+mkdir "$tmp/bin"
+printf '#!/bin/sh\nprintf "%%s\\n" "$*" >>"%s"\n' "$tmp/opened" >"$tmp/bin/xdg-open"
+chmod +x "$tmp/bin/xdg-open"
 app_pid=
 # The program runs with QT_SCALE_FACTOR=$scale: sizes and positions in its
 # windows are logical pixels, each scale x scale pixels on the screen.
@@ -507,9 +517,9 @@ check_session() {
 start_program() {
     local scaling=()
     ((scale == 1)) || scaling=("QT_SCALE_FACTOR=$scale")
-    local run=(env QT_QPA_PLATFORM=xcb "$program")
+    local run=(env PATH="$tmp/bin:$PATH" QT_QPA_PLATFORM=xcb "$program")
     # Wine's loader becomes the program, so its process owns the windows.
-    [[ -z $wine_prefix ]] || run=(env -u QT_QPA_PLATFORM wine "$program")
+    [[ -z $wine_prefix ]] || run=(env -u QT_QPA_PLATFORM PATH="$tmp/bin:$PATH" wine "$program")
     env -u QT_SCALE_FACTOR -u QT_SCREEN_SCALE_FACTORS -u QT_FONT_DPI -u QT_STYLE_OVERRIDE \
         -u QT_ENABLE_HIGHDPI_SCALING -u QT_SCALE_FACTOR_ROUNDING_POLICY -u QT_USE_PHYSICAL_DPI \
         "${scaling[@]}" "${run[@]}" >"$tmp/program.log" 2>&1 &
@@ -545,6 +555,19 @@ question_finish=(440 296)                        # Button3 "Завершить"
 # Left and top, right and bottom of the drawn number and its base (Label3,
 # Label4), which differ from one run to the next.
 question_number=(40 190 330 250)
+about_site=(236 194)                             # Label4, the site's link
+
+# The browser has been handed the site's address, once.
+site_opened() {
+    last="addresses handed over: $(tr '\n' ' ' <"$tmp/opened" 2>/dev/null)"
+    local opened
+    opened=$(cat "$tmp/opened" 2>/dev/null) || return 1
+    if [[ -n $site_url ]]; then
+        [[ $opened == "$site_url" ]]
+    else
+        [[ $opened == https://* && $opened != *$'\n'* ]]
+    fi
+}
 
 # From the start window ID to the question window, left in $found.
 begin_work() {
@@ -592,6 +615,10 @@ scenario_quiz() {
     is_viewable "$start" || fail "the start window went when the About window opened"
     park_pointer
     screenshot "$about" about
+    rm -f "$tmp/opened"
+    click_at "$about" "${about_site[@]}"
+    wait_for "site address handed to the browser" site_opened
+    echo "ok: the site link handed $(cat "$tmp/opened") to the browser"
     click_close_button "$about"
     expect_gone "$about" "the About window"
     expect_only "$start"
