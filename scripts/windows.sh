@@ -153,9 +153,11 @@ $test || exit 0
 
 # The engine and window tests, all in one session: Wine's server and
 # services start once for all of them. Two do not hold under Wine, and are
-# left out: tst_strayinput, whose hidden-control cases expect the start
-# window's field to keep the focus, where Wine leaves it with the About
-# window's link; and tst_textfit, whose start window in the frame Wine
+# left out: tst_strayinput, whose hidden-control cases type into the start
+# window with the About window open, where openbox, once the start window is
+# active, hands the focus to the About window that Wine makes transient for
+# it (Windows leaves it where it was, as Wine does with no window manager);
+# and tst_textfit, whose start window in the frame Wine
 # draws (38 px above, 8 at the sides) leaves 344 px below the menu bar,
 # where the credit line needs 347.
 /usr/bin/python3 tests/desktop/session.py -- \

@@ -310,6 +310,7 @@ void TestStrayInput::hiddenControls()
     support::chooseInMenu(Form1->N2);
     QVERIFY(Form4->isVisible());
     Form1->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(Form1));
     QVERIFY(support::startQuiz());
     typeText(QString::number(shownAnswer()));
     QVERIFY(!support::clickInBox([] { support::click(Form2->Button1); }, u"OK"_s).shown);
