@@ -8,7 +8,7 @@
 #            run_e2e.sh [--scenario quiz|whole|close-button|close-key]
 #                       [--scenario scale --magnified NUMSYS_MAGNIFIED]
 #                       [--screenshots DIR] [--timeout SECONDS]
-#                       [--site-url URL] [--wine PREFIX] PROGRAM
+#                       [--site-url URL] [--renamed NAME] [--wine PREFIX] PROGRAM
 #
 #   quiz          refusal, About and its site link, name and class, early
 #                 finish, result, end
@@ -31,13 +31,15 @@
 # start@2x.png and so on, and a failure saves the whole screen as
 # failure-SCENARIO.png. Each wait gives up after --timeout seconds (30).
 # The site link must hand the browser URL, the program's NUMSYS_SITE_URL,
-# or, without --site-url, an https address.
+# or, without --site-url, an https address. With --renamed NAME a copy of
+# PROGRAM named NAME runs, as a teacher may rename it: its boxes' caption
+# follows NAME.
 # With --wine PREFIX, PROGRAM is numsys.exe, run by Wine in the prefix
 # (tests/wine/prefix.sh makes it when missing) on Qt's windows platform.
 set -euo pipefail
 
 usage() {
-    sed -n '7,37p' "$0" >&2
+    sed -n '7,40p' "$0" >&2
     exit 2
 }
 
@@ -47,6 +49,7 @@ magnified=
 limit=30
 wine_prefix=
 site_url=
+renamed=
 while (($#)); do
     case $1 in
     --scenario) scenario=${2:?}; shift 2 ;;
@@ -55,6 +58,7 @@ while (($#)); do
     --magnified) magnified=${2:?}; shift 2 ;;
     --wine) wine_prefix=${2:?}; shift 2 ;;
     --site-url) site_url=${2:?}; shift 2 ;;
+    --renamed) renamed=${2:?}; shift 2 ;;
     -h | --help) usage ;;
     --*) usage ;;
     *) break ;;
@@ -98,24 +102,12 @@ program=$(realpath "$program")
 # Cyrillic text it types in the locale's encoding.
 export LC_ALL=C.UTF-8
 
-# The program's message boxes carry its title: the file name up to its first
-# ".", all but the first character in lower case.
-title=$(basename "$program")
-title=${title%%.*}
-rest=${title:1}
-title=${title:0:1}${rest,,}
-
 readonly START_CAPTION="Самостоятельная работа: Системы счисления"
 readonly QUESTION_CAPTION="Самостоятельная работа: Системы счисления"
 readonly RESULT_CAPTION="Результат работы"
 readonly ABOUT_CAPTION="О программе"
 
 tmp=$(mktemp -d "${TMPDIR:-/tmp}/numsys-e2e.XXXXXX")
-# The program's only browser: an xdg-open of the test's own that notes each
-# address. Wine hands a link to xdg-open too.
-mkdir "$tmp/bin"
-printf '#!/bin/sh\nprintf "%%s\\n" "$*" >>"%s"\n' "$tmp/opened" >"$tmp/bin/xdg-open"
-chmod +x "$tmp/bin/xdg-open"
 app_pid=
 # The program runs with QT_SCALE_FACTOR=$scale: sizes and positions in its
 # windows are logical pixels, each scale x scale pixels on the screen.
@@ -133,6 +125,23 @@ cleanup() {
 }
 trap cleanup EXIT
 trap 'exit 130' HUP INT TERM
+
+# The program's only browser: an xdg-open of the test's own that notes each
+# address. Wine hands a link to xdg-open too.
+mkdir "$tmp/bin"
+printf '#!/bin/sh\nprintf "%%s\\n" "$*" >>"%s"\n' "$tmp/opened" >"$tmp/bin/xdg-open"
+chmod +x "$tmp/bin/xdg-open"
+if [[ -n $renamed ]]; then
+    cp "$program" "$tmp/$renamed"
+    program=$tmp/$renamed
+fi
+
+# The program's message boxes carry its title: the file name up to its first
+# ".", all but the first character in lower case.
+title=$(basename "$program")
+title=${title%%.*}
+rest=${title:1}
+title=${title:0:1}${rest,,}
 
 now_ms() { echo $((${EPOCHREALTIME/./} / 1000)); }
 
