@@ -177,6 +177,9 @@ void Model::noteBox(int index)
                             .arg(int(box.icon)));
     if (box.modality != Qt::ApplicationModal)
         journal.problem(u"the box %1 is not application-modal"_s.arg(shortText(box.text)));
+    // A box stands over its window, so it stays in front of it.
+    if (!box.owner)
+        journal.problem(u"the box %1 stands over no window"_s.arg(shortText(box.text)));
 }
 
 std::vector<int> Model::boxesAfter(int mark, int depth)
