@@ -375,12 +375,14 @@ def orphans(known, living=True):
     for entry in os.listdir('/proc'):
         if not entry.isdigit() or int(entry) in known:
             continue
+        # Bytes: a process's name is cut at 15 bytes, so a Cyrillic one may
+        # end in half a character.
         try:
-            with open(f'/proc/{entry}/stat') as stat:
-                state, parent = stat.read().rsplit(')', 1)[1].split()[:2]
+            with open(f'/proc/{entry}/stat', 'rb') as stat:
+                state, parent = stat.read().rsplit(b')', 1)[1].split()[:2]
         except OSError:
             continue
-        if int(parent) == os.getpid() and not (living and state == 'Z'):
+        if int(parent) == os.getpid() and not (living and state == b'Z'):
             found.append(int(entry))
     return found
 

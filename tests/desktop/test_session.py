@@ -3,9 +3,11 @@
 to this session only, and are gone when it ends, with what the command left."""
 
 import os
+import shutil
 import signal
 import subprocess
 import sys
+import tempfile
 import unittest
 
 SESSION = os.path.join(os.path.dirname(os.path.abspath(__file__)), 'session.py')
@@ -122,10 +124,15 @@ class SessionTest(unittest.TestCase):
                 self.assertEqual(statuses(output), {'cyrillic': expected, 'bus': '1'})
 
     def test_status_and_leftovers(self):
-        # The command's status comes back; what it left running is ended.
+        # The command's status comes back; what it left running is ended,
+        # even under a name the system cut in the middle of a character.
         marker = f'numsys-session-test-{os.getpid()}'
         self.addCleanup(lambda: [os.kill(pid, signal.SIGKILL) for pid in running(marker)])
-        leaves = f'(exec -a {marker} sleep 300 >/dev/null 2>&1) & exit 3'
+        folder = tempfile.mkdtemp()
+        self.addCleanup(shutil.rmtree, folder)
+        sleeper = os.path.join(folder, 'ПРОВЕРКА.2')
+        shutil.copy(shutil.which('sleep'), sleeper)
+        leaves = f'(exec -a {marker} {sleeper} 300 >/dev/null 2>&1) & exit 3'
         status, output, errors = session('--wm', 'none', '--', 'bash', '-c', leaves, env=self.env)
         self.assertEqual(status, 3, errors)
         self.assertEqual(running(marker), [], 'a process the command started outlived the session')
