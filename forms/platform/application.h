@@ -14,8 +14,9 @@ class ClickGuard;
 
 // The application object: it creates the forms, takes its title from the
 // program file's name, reports any failure that leaves a handler in the
-// default error box, lets the forms refuse a session's log-off, and keeps
-// the clicks meant for a window that went from the form shown in its place.
+// default error box, lets the forms refuse a session's log-off, knows the
+// active form for the message boxes, and keeps the clicks meant for a window
+// that went from the form shown in its place.
 class Application : public QApplication
 {
     Q_OBJECT
