@@ -7,7 +7,8 @@
  * moment of exec is known exactly (CLOCK_MONOTONIC, taken in the child just
  * before execvp). It prints one line:
  *
- *   map_ms=.. paint_ms=.. hwm_kb=.. cpu_ms=.. client_map_ms=.. created_ms=.. damage_ms=.. size=WxH window=0x.. pid=..
+ *   map_ms=.. paint_ms=.. hwm_kb=.. cpu_ms=.. client_map_ms=.. created_ms=..
+ *   damage_ms=.. size=WxH window=0x.. pid=..
  *
  * map_ms    exec to the moment the program's first top-level window becomes
  *           viewable: its own MapNotify, or under a reparenting window manager
@@ -56,21 +57,24 @@
 
 enum { max_windows = 64, max_bases = 256 };
 
-struct window {
+struct window
+{
     xcb_window_t id;
     uint16_t width, height;
-    xcb_window_t parent;       /* root, or the frame the window manager made */
+    xcb_window_t parent; /* root, or the frame the window manager made */
     int mapped;
-    uint16_t armed_sequence;   /* the request after which damage is tracked */
+    uint16_t armed_sequence; /* the request after which damage is tracked */
     double created_ms;
 };
 
-struct frame {
+struct frame
+{
     xcb_window_t id;
     int mapped;
 };
 
-struct watch {
+struct watch
+{
     xcb_connection_t *conn;
     xcb_window_t root;
     uint32_t id_mask;
@@ -85,13 +89,13 @@ struct watch {
     struct frame frames[max_windows];
     int frame_count;
 
-    xcb_window_t shown;        /* the measured window, once viewable */
+    xcb_window_t shown; /* the measured window, once viewable */
     double map_ms, client_map_ms, paint_ms, damage_ms, created_ms;
     /* Which pixels of the shown window damage has covered, at its current size. */
     uint8_t *covered;
     uint16_t covered_width, covered_height;
     long covered_count;
-    int late;                  /* tracking was armed after the window showed */
+    int late; /* tracking was armed after the window showed */
 };
 
 static double since(const struct timespec *from)
@@ -226,8 +230,8 @@ static void track(struct watch *w, const xcb_create_notify_event_t *ev, double m
     const uint32_t mask = XCB_EVENT_MASK_STRUCTURE_NOTIFY;
     xcb_change_window_attributes(w->conn, ev->window, XCB_CW_EVENT_MASK, &mask);
     xcb_damage_damage_t damage = xcb_generate_id(w->conn);
-    xcb_void_cookie_t armed = xcb_damage_create(w->conn, damage, ev->window,
-                                                XCB_DAMAGE_REPORT_LEVEL_RAW_RECTANGLES);
+    xcb_void_cookie_t armed
+        = xcb_damage_create(w->conn, damage, ev->window, XCB_DAMAGE_REPORT_LEVEL_RAW_RECTANGLES);
     xcb_flush(w->conn);
     struct window *win = &w->windows[w->window_count++];
     win->id = ev->window;
@@ -245,13 +249,14 @@ static void handle(struct watch *w, xcb_generic_event_t *event, double ms)
     if (type == 0) {
         const xcb_generic_error_t *e = (const xcb_generic_error_t *)event;
         /* A helper window gone before we reached it: nothing to measure there. */
-        note(w, ms, "X error %u on 0x%x (request %u)", e->error_code, e->resource_id, e->major_code);
+        note(
+            w, ms, "X error %u on 0x%x (request %u)", e->error_code, e->resource_id, e->major_code);
         return;
     }
     if (type == w->damage_event) {
         const xcb_damage_notify_event_t *ev = (const xcb_damage_notify_event_t *)event;
         note(w, ms, "damage on 0x%x: %ux%u+%d+%d", ev->drawable, ev->area.width, ev->area.height,
-             ev->area.x, ev->area.y);
+            ev->area.x, ev->area.y);
         if (w->shown != ev->drawable)
             return;
         if (w->damage_ms < 0)
@@ -259,7 +264,7 @@ static void handle(struct watch *w, xcb_generic_event_t *event, double ms)
         if (w->paint_ms < 0 && cover(w, ev->area) == (long)w->covered_width * w->covered_height) {
             w->paint_ms = ms;
             note(w, ms, "window 0x%x painted whole at %ux%u", ev->drawable, w->covered_width,
-                 w->covered_height);
+                w->covered_height);
         }
         return;
     }
@@ -276,7 +281,7 @@ static void handle(struct watch *w, xcb_generic_event_t *event, double ms)
             return;
         }
         note(w, ms, "window 0x%x created %ux%u%s", ev->window, ev->width, ev->height,
-             ev->override_redirect ? " override-redirect" : "");
+            ev->override_redirect ? " override-redirect" : "");
         track(w, ev, ms);
         return;
     }
@@ -353,13 +358,13 @@ static long read_hwm_kb(pid_t pid)
 static pid_t window_owner(xcb_connection_t *conn, xcb_window_t window)
 {
     xcb_res_client_id_spec_t wanted = {window, XCB_RES_CLIENT_ID_MASK_LOCAL_CLIENT_PID};
-    xcb_res_query_client_ids_reply_t *reply =
-        xcb_res_query_client_ids_reply(conn, xcb_res_query_client_ids(conn, 1, &wanted), NULL);
+    xcb_res_query_client_ids_reply_t *reply
+        = xcb_res_query_client_ids_reply(conn, xcb_res_query_client_ids(conn, 1, &wanted), NULL);
     if (!reply)
         return -1;
     pid_t owner = -1;
-    for (xcb_res_client_id_value_iterator_t it = xcb_res_query_client_ids_ids_iterator(reply); it.rem;
-         xcb_res_client_id_value_next(&it)) {
+    for (xcb_res_client_id_value_iterator_t it = xcb_res_query_client_ids_ids_iterator(reply);
+         it.rem; xcb_res_client_id_value_next(&it)) {
         /* A value begins with the id it answers for. */
         const xcb_res_client_id_spec_t *id = (const xcb_res_client_id_spec_t *)it.data;
         if ((id->mask & XCB_RES_CLIENT_ID_MASK_LOCAL_CLIENT_PID)
@@ -396,7 +401,7 @@ static double seconds_arg(const char *text, const char *option)
 static void usage(void)
 {
     fputs("usage: numsys_xwatch [--hold SEC] [--timeout SEC] [--log] [--] PROGRAM [ARG...]\n",
-          stderr);
+        stderr);
     exit(2);
 }
 
@@ -445,8 +450,8 @@ int main(int argc, char **argv)
     free(xcb_damage_query_version_reply(w.conn, xcb_damage_query_version(w.conn, 1, 1), NULL));
     free(xcb_res_query_version_reply(w.conn, xcb_res_query_version(w.conn, 1, 2), NULL));
 
-    xcb_res_query_clients_reply_t *clients =
-        xcb_res_query_clients_reply(w.conn, xcb_res_query_clients(w.conn), NULL);
+    xcb_res_query_clients_reply_t *clients
+        = xcb_res_query_clients_reply(w.conn, xcb_res_query_clients(w.conn), NULL);
     if (!clients)
         die("cannot list the X clients");
     for (xcb_res_client_iterator_t it = xcb_res_query_clients_clients_iterator(clients);
@@ -504,7 +509,8 @@ int main(int argc, char **argv)
         double wake = timeout * 1e3;
         if (w.shown && hwm_kb < 0)
             wake = w.map_ms + hold * 1e3;
-        struct pollfd fds[3] = {{xfd, POLLIN, 0}, {pidfd, POLLIN, 0}, {pipe_open ? exec_pipe[0] : -1, POLLIN, 0}};
+        struct pollfd fds[3]
+            = {{xfd, POLLIN, 0}, {pidfd, POLLIN, 0}, {pipe_open ? exec_pipe[0] : -1, POLLIN, 0}};
         const double left = wake - now_ms;
         if (poll(fds, 3, left > 0 ? (int)left + 1 : 0) < 0 && errno != EINTR)
             die("poll: %s", strerror(errno));
@@ -533,7 +539,10 @@ int main(int argc, char **argv)
         status = 1;
     } else if (!w.shown || w.paint_ms < 0 || hwm_kb < 0) {
         fprintf(stderr, "numsys_xwatch: no %s within %g s\n",
-                !w.shown ? "window shown" : w.paint_ms < 0 ? "paint" : "memory figure", timeout);
+            !w.shown             ? "window shown"
+                : w.paint_ms < 0 ? "paint"
+                                 : "memory figure",
+            timeout);
         status = 1;
     } else if (w.late) {
         fprintf(stderr, "numsys_xwatch: the window showed before damage was tracked on it\n");
@@ -542,7 +551,7 @@ int main(int argc, char **argv)
         const pid_t owner = window_owner(w.conn, w.shown);
         if (owner != pid) {
             fprintf(stderr, "numsys_xwatch: window 0x%x belongs to pid %d, not %d\n", w.shown,
-                    (int)owner, (int)pid);
+                (int)owner, (int)pid);
             status = 1;
         }
     }
@@ -551,10 +560,11 @@ int main(int argc, char **argv)
     } else {
         const double cpu_ms = end_child(pid, pidfd);
         if (status == 0)
-            printf("map_ms=%.3f paint_ms=%.3f hwm_kb=%ld cpu_ms=%.1f client_map_ms=%.3f created_ms=%.3f damage_ms=%.3f"
+            printf("map_ms=%.3f paint_ms=%.3f hwm_kb=%ld cpu_ms=%.1f client_map_ms=%.3f "
+                   "created_ms=%.3f damage_ms=%.3f"
                    " size=%ux%u window=0x%x pid=%d\n",
-                   w.map_ms, w.paint_ms, hwm_kb, cpu_ms, w.client_map_ms, w.created_ms, w.damage_ms, w.covered_width,
-                   w.covered_height, w.shown, (int)pid);
+                w.map_ms, w.paint_ms, hwm_kb, cpu_ms, w.client_map_ms, w.created_ms, w.damage_ms,
+                w.covered_width, w.covered_height, w.shown, (int)pid);
     }
     free(w.covered);
     xcb_disconnect(w.conn);

@@ -23,8 +23,8 @@
 #include <QFontMetrics>
 #include <QInputMethodEvent>
 #include <QLabel>
-#include <QMimeData>
 #include <QLibraryInfo>
+#include <QMimeData>
 #include <QPushButton>
 #include <QTimer>
 
