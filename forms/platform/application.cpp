@@ -91,15 +91,20 @@ QWidget *Application::activeForm() const
 {
     if (QWidget *window = activeWindow(); window && window->isVisible())
         return window;
-    if (lastActiveForm && lastActiveForm->isVisible())
-        return lastActiveForm;
+    for (const QPointer<Form> &form : lastActiveFirst) {
+        if (form && form->isVisible())
+            return form;
+    }
     return nullptr;
 }
 
 bool Application::eventFilter(QObject *watched, QEvent *event)
 {
-    if (event->type() == QEvent::Show || event->type() == QEvent::WindowActivate)
-        lastActiveForm = static_cast<Form *>(watched);
+    if (event->type() == QEvent::Show || event->type() == QEvent::WindowActivate) {
+        auto *form = static_cast<Form *>(watched);
+        lastActiveFirst.removeAll(form);
+        lastActiveFirst.prepend(form);
+    }
     return QApplication::eventFilter(watched, event);
 }
 

@@ -47,9 +47,10 @@ public:
     bool mayEndSession();
 
     // The window a message box stands over: the active one. While another
-    // program is in front, as when a log-off comes from the desktop, Qt has
-    // no active window, but the classic platform still has an active form:
-    // the one shown or activated last, while it is on screen.
+    // program is in front, as when a log-off comes from the desktop, or once
+    // the active form is closed, Qt has no active window; the classic
+    // platform still has an active form: of those on screen, the one shown or
+    // activated last.
     QWidget *activeForm() const;
 
 protected:
@@ -60,7 +61,7 @@ private:
     void commitData(QSessionManager &manager);
 
     Form *mainForm = nullptr;
-    QPointer<Form> lastActiveForm;
+    QList<QPointer<Form>> lastActiveFirst;
     QList<QPointer<Form>> forms;
     ClickGuard *clickGuard;
 };

@@ -1,6 +1,7 @@
 #include "Unit1.h"
 #include "Unit2.h"
 #include "Unit3.h"
+#include "Unit4.h"
 #include "quiz.h"
 #include "support.h"
 #include "texts.h"
@@ -25,6 +26,7 @@ private slots:
     void startWindowLetsGo();
     void quizAsks_data();
     void quizAsks();
+    void askedOverTheFormLeft();
     void boxAlreadyUp();
     void requestUnderBox_data();
     void requestUnderBox();
@@ -110,6 +112,26 @@ void TestSession::quizAsks()
     } else {
         QVERIFY(!Form1);
     }
+}
+
+// The About window, open beside the work, was the active form until another
+// program came in front, and then closed: the log-off's question stands over
+// the question window, the form on screen that was active before it.
+void TestSession::askedOverTheFormLeft()
+{
+    support::Forms forms;
+    QVERIFY(support::chooseInMenu(Form1->N2));
+    Form1->activateWindow();
+    QVERIFY(support::startQuiz());
+    Form4->activateWindow();
+    QTRY_COMPARE(QApplication::activeWindow(), Form4);
+    QApplication::setActiveWindow(nullptr);
+    Form4->close();
+
+    const support::Box box
+        = support::answerBox([&] { application()->mayEndSession(); }, support::Answer::Escape);
+    QVERIFY(support::expectConfirmation(box, texts::finishQuestion));
+    QCOMPARE(box.owner, Form2);
 }
 
 // A log-off or a close that comes while a box is up gets no box of its own
