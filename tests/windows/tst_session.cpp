@@ -2,6 +2,7 @@
 #include "Unit2.h"
 #include "Unit3.h"
 #include "Unit4.h"
+#include "platform/form.h"
 #include "quiz.h"
 #include "support.h"
 #include "texts.h"
@@ -120,10 +121,9 @@ void TestSession::quizAsks()
 void TestSession::askedOverTheFormLeft()
 {
     support::Forms forms;
-    QVERIFY(support::chooseInMenu(Form1->N2));
-    Form1->activateWindow();
     QVERIFY(support::startQuiz());
-    Form4->activateWindow();
+    // As if opened before the work began, and brought forward.
+    platform::showForm(Form4);
     QTRY_COMPARE(QApplication::activeWindow(), Form4);
     QApplication::setActiveWindow(nullptr);
     Form4->close();
