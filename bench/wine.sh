@@ -15,10 +15,9 @@ if [[ -z ${NUMSYS_SESSION_DIR:-} ]]; then
         echo "wine.sh: no build-windows/numsys.exe: run bash scripts/windows.sh first" >&2
         exit 2
     fi
+    bash tests/wine/deps.sh
     bash scripts/deps.sh cmake ninja-build gcc g++ pkg-config qt6-base-dev \
-        libxcb1-dev libxcb-damage0-dev libxcb-res0-dev wine wine64 fonts-wine \
-        libxrender1 libxrandr2 libxi6 libxcursor1 libxinerama1 libxcomposite1 libxfixes3 \
-        python3 xvfb xauth openbox x11-xkb-utils
+        libxcb1-dev libxcb-damage0-dev libxcb-res0-dev python3 xvfb xauth openbox x11-xkb-utils
     cmake -S . -B build-bench -G Ninja -DCMAKE_BUILD_TYPE=Release >/dev/null
     cmake --build build-bench --target numsys_xwatch >/dev/null
     cmake --build build-windows --target numsys_reference >/dev/null

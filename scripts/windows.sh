@@ -22,13 +22,9 @@ esac
 
 bash scripts/deps.sh cmake ninja-build perl dpkg-dev g++-mingw-w64-x86-64-posix \
     binutils-mingw-w64-x86-64 qt6-base-dev qt6-base-dev-tools icoutils
-# Wine's 64-bit loader alone: wine asks for wine64 or wine32, and bookworm's
-# amd64 has wine64 without the i386 architecture. Wine's X driver loads the X
-# extensions' libraries it finds, which it only recommends.
 if $test; then
-    bash scripts/deps.sh wine wine64 fonts-wine libxrender1 libxrandr2 libxi6 libxcursor1 \
-        libxinerama1 libxcomposite1 libxfixes3 python3 xvfb xauth xdotool x11-utils x11-xkb-utils \
-        openbox imagemagick g++
+    bash tests/wine/deps.sh
+    bash scripts/deps.sh python3 xvfb xauth xdotool x11-utils x11-xkb-utils openbox imagemagick g++
 fi
 
 sudo=()
