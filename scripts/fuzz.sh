@@ -2,10 +2,23 @@
 # Builds the libFuzzer targets with clang and runs each for SECONDS (default 60).
 # Each run works on a scratch copy of its seed corpus, so the tree never grows;
 # a finding is kept under build-fuzz/findings/ and makes the script fail.
+#   FUZZ_RUNS=N runs N inputs instead, and NUMSYS_FUZZ_SEED=S draws them from
+#   seed S: together they make a run that decides the same every time, as CI's.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 seconds=${1:-60}
 [[ $seconds =~ ^[1-9][0-9]*$ ]] || { echo "usage: $0 [SECONDS]" >&2; exit 2; }
+bound=(-max_total_time="$seconds")
+what="${seconds}s of fuzzing"
+if [[ -n ${FUZZ_RUNS:-} ]]; then
+    bound=(-runs="$FUZZ_RUNS")
+    what="$FUZZ_RUNS inputs"
+fi
+# libFuzzer takes seed 0 for a fresh one.
+if [[ -n ${NUMSYS_FUZZ_SEED:-} ]]; then
+    bound+=(-seed="$((NUMSYS_FUZZ_SEED == 0 ? 1 : NUMSYS_FUZZ_SEED))")
+    what+=" from seed $((NUMSYS_FUZZ_SEED == 0 ? 1 : NUMSYS_FUZZ_SEED))"
+fi
 
 bash scripts/deps.sh clang libclang-rt-14-dev cmake ninja-build qt6-base-dev
 CC=clang CXX=clang++ cmake -S . -B build-fuzz -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DNUMSYS_FUZZ=ON
@@ -34,11 +47,11 @@ status=0
 for target in strtoint check; do
     fuzzer=build-fuzz/tests/fuzz/fuzz_$target
     log=$scratch/$target.log
-    echo "== fuzz_$target: huge inputs, then ${seconds}s of fuzzing"
+    echo "== fuzz_$target: huge inputs, then $what"
     cp -r "tests/fuzz/corpus/$target" "$scratch/$target"
     set +e
     "$fuzzer" -artifact_prefix="$findings/$target-" "$scratch/huge-$target"/* >"$log" 2>&1 &&
-        "$fuzzer" "$scratch/$target" -max_total_time="$seconds" -max_len=1048576 -timeout=30 \
+        "$fuzzer" "$scratch/$target" "${bound[@]}" -max_len=1048576 -timeout=30 \
             -print_final_stats=1 -artifact_prefix="$findings/$target-" >>"$log" 2>&1
     rc=$?
     set -e

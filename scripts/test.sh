@@ -5,9 +5,11 @@
 #   FUZZ_SECONDS=0 skips the fuzzing; NUMSYS_SANITIZE=0 skips the second suite.
 set -euo pipefail
 cd "$(dirname "$0")/.."
-bash scripts/deps.sh cmake ninja-build g++ qt6-base-dev fonts-wine \
+bash scripts/deps.sh cmake ninja-build g++ qt6-base-dev fonts-wine git \
     xvfb xauth openbox xdotool x11-utils x11-xkb-utils imagemagick desktop-file-utils appstream \
     at-spi2-core python3-gi python3-pyatspi dbus weston qt6-wayland
+
+source scripts/seed.sh
 
 # CI treats warnings as errors; a developer's build only shows them.
 werror=OFF

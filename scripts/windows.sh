@@ -27,6 +27,8 @@ if $test; then
     bash scripts/deps.sh python3 xvfb xauth xdotool x11-utils x11-xkb-utils openbox imagemagick g++
 fi
 
+source scripts/seed.sh
+
 sudo=()
 [[ $(id -u) -eq 0 ]] || sudo=(sudo)
 

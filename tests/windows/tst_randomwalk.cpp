@@ -2,9 +2,10 @@
 // with keyboard and mouse, with the quiz's invariants checked after every step.
 //
 // NUMSYS_WALK_SEED=N replays a walk (the seed is printed at the start and in
-// every failure), NUMSYS_WALK_RUN=R replays only run R of it,
-// NUMSYS_WALK_RUNS and NUMSYS_WALK_STEPS scale it, NUMSYS_WALK_TRACE=1
-// prints every step.
+// every failure; CI hands over one taken from the commit), NUMSYS_WALK_RUN=R
+// replays only run R of it, NUMSYS_WALK_RUNS and NUMSYS_WALK_STEPS scale it,
+// NUMSYS_WALK_TRACE=1 prints every step. A run that found a fault is kept in
+// found_data().
 
 #include "support.h"
 #include "walk.h"
@@ -21,10 +22,13 @@ class TestRandomWalk : public QObject
 private slots:
     void initTestCase();
     void cleanupTestCase();
+    void found_data();
+    void found();
     void walk();
 
 private:
     static quint32 walkSeed();
+    static QString runOnce(walk::Walk &walk, int run, int steps, int &total);
 };
 
 quint32 TestRandomWalk::walkSeed()
@@ -32,6 +36,19 @@ quint32 TestRandomWalk::walkSeed()
     bool ok = false;
     const quint32 seed = qEnvironmentVariable("NUMSYS_WALK_SEED").toUInt(&ok);
     return ok ? seed : std::random_device()();
+}
+
+// One run from fresh forms, as the program starts; what went wrong, or an
+// empty text.
+QString TestRandomWalk::runOnce(walk::Walk &walk, int run, int steps, int &total)
+{
+    support::Forms forms;
+    walk.beginRun(run);
+    for (int i = 0; i < steps && !walk.failed() && walk.phase() != walk::Model::Phase::Ended; ++i) {
+        walk.step();
+        ++total;
+    }
+    return walk.failed() ? walk.report() : walk.questionsBesideResult();
 }
 
 void TestRandomWalk::initTestCase()
@@ -45,12 +62,36 @@ void TestRandomWalk::cleanupTestCase()
     qInfo("platform warnings tolerated: %d", walk::toleratedWarnings());
 }
 
+// Runs that once found a fault, replayed on every platform.
+void TestRandomWalk::found_data()
+{
+    QTest::addColumn<quint32>("seed");
+    QTest::addColumn<int>("run");
+    // Under Wine: a click outside the start window's menu, at a point that the
+    // About window covered; the press went to the About window's link, the
+    // release to the start window.
+    QTest::newRow("menu closed by a click where another window is") << 3488123804u << 239;
+}
+
+void TestRandomWalk::found()
+{
+    QFETCH(quint32, seed);
+    QFETCH(int, run);
+    walk::Walk walk(seed);
+    int total = 0;
+    const QString fault = runOnce(walk, run, 600, total);
+    QVERIFY2(fault.isEmpty(), qPrintable(fault));
+}
+
 void TestRandomWalk::walk()
 {
     const quint32 seed = walkSeed();
+    // Wine runs the walk some five times slower: fewer runs keep it as far
+    // inside QtTest's limit for one function as on Linux.
     const int runs = qEnvironmentVariableIsSet("NUMSYS_WALK_RUNS")
         ? qEnvironmentVariableIntValue("NUMSYS_WALK_RUNS")
-        : 250;
+        : support::underWine() ? 60
+                               : 250;
     const int steps = qEnvironmentVariableIsSet("NUMSYS_WALK_STEPS")
         ? qEnvironmentVariableIntValue("NUMSYS_WALK_STEPS")
         : 600;
@@ -64,18 +105,8 @@ void TestRandomWalk::walk()
     clock.start();
     int total = 0;
     for (int run = one ? only : 1; run <= (one ? only : runs); ++run) {
-        support::Forms forms;
-        walk.beginRun(run);
-        if (walk.failed())
-            QFAIL(qPrintable(walk.report()));
-        for (int i = 0; i < steps && walk.phase() != walk::Model::Phase::Ended; ++i) {
-            walk.step();
-            ++total;
-            if (walk.failed())
-                QFAIL(qPrintable(walk.report()));
-        }
-        if (!walk.questionsBesideResult().isEmpty())
-            QFAIL(qPrintable(walk.questionsBesideResult()));
+        const QString fault = runOnce(walk, run, steps, total);
+        QVERIFY2(fault.isEmpty(), qPrintable(fault));
     }
     qInfo("random walk seed %u: %d steps in %lld ms\n%s", seed, total, qint64(clock.elapsed()),
         qPrintable(walk.statistics()));

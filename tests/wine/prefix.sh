@@ -2,20 +2,31 @@
 # Makes a Wine prefix at PREFIX for the Windows programs' tests: a 64-bit
 # prefix of its own, initialised once, with Wine's stand-ins for the system's
 # fonts (Tahoma, and Marlett, which draws the title-bar buttons) as a Windows
-# computer has them. Running it again on a ready prefix does
-# nothing. Needs Debian's wine, wine64 and fonts-wine.
+# computer has them. Running it again on a ready prefix does nothing,
+# unless Wine has changed since: a prefix holds the system files of the Wine
+# that made it, and another Wine cannot load them ("could not load
+# kernel32.dll"), so it is then made afresh. Needs Debian's wine, wine64 and
+# fonts-wine.
 #
 # usage: prefix.sh PREFIX
 set -euo pipefail
-(($# == 1)) || { sed -n '7p' "$0" >&2; exit 2; }
+(($# == 1)) || { sed -n '11p' "$0" >&2; exit 2; }
 prefix=$(realpath -m "$1")
 ready=$prefix/.numsys-ready
-[[ -f $ready ]] && exit 0
 
 for tool in wine wineboot wineserver; do
     command -v "$tool" >/dev/null ||
         { echo "FAIL: $tool is missing; it comes with Debian's wine and wine64" >&2; exit 1; }
 done
+
+# Wine as installed: its version and every package of it, with theirs.
+wine=$( {
+    wine --version 2>/dev/null
+    dpkg-query -W -f='${db:Status-Abbrev} ${binary:Package} ${Version}\n' \
+        'wine*' 'libwine*' 'fonts-wine' 2>/dev/null | grep '^ii' || true
+} | sha256sum | cut -c1-16)
+[[ $(cat "$ready" 2>/dev/null) == "$wine" ]] && exit 0
+rm -rf "$prefix"
 fonts=/usr/share/wine/fonts
 [[ -f $fonts/tahoma.ttf && -f $fonts/marlett.ttf ]] ||
     { echo "FAIL: $fonts/tahoma.ttf is missing; it comes with Debian's fonts-wine" >&2; exit 1; }
@@ -29,4 +40,4 @@ env -u DISPLAY -u WAYLAND_DISPLAY wineboot --init >/dev/null 2>&1
 wineserver --wait
 mkdir -p "$prefix/drive_c/windows/Fonts"
 cp -f "$fonts"/* "$prefix/drive_c/windows/Fonts/"
-touch "$ready"
+echo "$wine" >"$ready"

@@ -7,7 +7,7 @@
 # usage: run.sh PREFIX PROGRAM [ARG...]
 #
 # PREFIX is the Wine prefix, made on first use; it is made afresh whenever
-# this script changes. Needs Debian's wine, wine64 and fonts-wine.
+# this script or Wine changes. Needs Debian's wine, wine64 and fonts-wine.
 set -euo pipefail
 
 (($# >= 2)) || { sed -n 2,11p "$0" >&2; exit 2; }
@@ -36,11 +36,12 @@ export WINEPREFIX=$prefix WINEARCH=win64 WINEDEBUG=-all
 # No Mono or Gecko: nothing here needs them, and their installers would ask.
 export WINEDLLOVERRIDES="mscoree=;mshtml="
 
-stamp=$(cat "$0" "$(dirname "$0")/prefix.sh" | sha256sum | cut -c1-16)
-
 set_up() {
-    rm -rf "$prefix"
-    bash "$(dirname "$0")/prefix.sh" "$prefix"
+    # A prefix set up by another form of these scripts starts afresh.
+    if [[ -f $prefix/.numsys ]]; then
+        rm -rf "$prefix"
+        bash "$(dirname "$0")/prefix.sh" "$prefix"
+    fi
     # Wine passes no QT_ variable on to a program; without a console window,
     # Qt sends its messages and QtTest's report to the debugger instead.
     wine reg add 'HKCU\Environment' /v QT_FORCE_STDERR_LOGGING /d 1 /f >"$prefix.log" 2>&1
@@ -56,6 +57,10 @@ set_up() {
 mkdir -p "$(dirname "$prefix")"
 {
     flock 9
+    # prefix.sh makes the prefix afresh when Wine has changed; its stamp of
+    # Wine is then part of this one.
+    bash "$(dirname "$0")/prefix.sh" "$prefix" 9>&-
+    stamp=$(cat "$0" "$(dirname "$0")/prefix.sh" "$prefix/.numsys-ready" | sha256sum | cut -c1-16)
     if [[ $(cat "$prefix/.numsys" 2>/dev/null) != "$stamp" ]]; then
         set_up 9>&-
     fi

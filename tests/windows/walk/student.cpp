@@ -50,6 +50,21 @@ QPoint Student::somewhereIn(QSize size)
     return {x, y};
 }
 
+// A point of the form that no other window covers. Where the platform hands
+// the press that closes a menu on to the window under the pointer, as
+// Windows does, a covered point would send the press to the window in front
+// and the release to this one, which no real pointer does.
+std::optional<QPoint> Student::inView(QWidget *form)
+{
+    for (int tries = 0; tries < 8; ++tries) {
+        const QPoint pos = somewhereIn(form->size());
+        const QWidget *under = QApplication::widgetAt(form->mapToGlobal(pos));
+        if (under && under->window() == form)
+            return pos;
+    }
+    return std::nullopt;
+}
+
 std::optional<int> Student::shownNumber() const
 {
     return model.questionsUp() ? std::optional<int>(model.shownNumber()) : std::nullopt;
@@ -313,13 +328,17 @@ void Student::popupStep(QWidget *popup)
                          static_cast<QWidget *>(Form3), static_cast<QWidget *>(Form4)})
                     if (f && f->isVisible() && !form)
                         form = f;
-                if (form) {
-                    journal.note(u"click outside the menu on "_s + formName(form));
-                    const QPoint pos = somewhereIn(form->size());
-                    if (QWidget *under = form->childAt(pos); qobject_cast<QPushButton *>(under))
-                        model.mayClick(under);
-                    support::mouse(QTest::MouseClick, form, Qt::LeftButton, pos);
+                if (!form)
+                    return;
+                const std::optional<QPoint> pos = inView(form);
+                if (!pos) {
+                    journal.count(u"popup: no point of the form in view"_s);
+                    return;
                 }
+                journal.note(u"click outside the menu on "_s + formName(form));
+                if (QWidget *under = form->childAt(*pos); qobject_cast<QPushButton *>(under))
+                    model.mayClick(under);
+                support::mouse(QTest::MouseClick, form, Qt::LeftButton, *pos);
             }},
     });
 }

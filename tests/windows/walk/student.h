@@ -99,6 +99,7 @@ private:
     void menuByKeyboard();
     void clearAnswerField();
     QPoint somewhereIn(QSize size);
+    std::optional<QPoint> inView(QWidget *form);
     std::optional<int> shownNumber() const;
 
     Dice &dice;
