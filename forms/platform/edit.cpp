@@ -6,6 +6,7 @@
 #include <QClipboard>
 #include <QContextMenuEvent>
 #include <QGuiApplication>
+#include <QInputMethodEvent>
 #include <QKeyEvent>
 #include <QMenu>
 #include <QMetaMethod>
@@ -37,6 +38,46 @@ void Edit::keyPressEvent(QKeyEvent *event)
         return;
     }
     QLineEdit::keyPressEvent(event);
+}
+
+// A commit is typing by other means: only what the key-press handler keeps
+// goes in. The preedit goes on as the input method gives it, so a commit
+// refused whole still ends the composition and leaves the field as it was.
+void Edit::inputMethodEvent(QInputMethodEvent *event)
+{
+    const QString commit = event->commitString();
+    const QString kept = typed(commit);
+    if (kept == commit) {
+        QLineEdit::inputMethodEvent(event);
+        return;
+    }
+    QInputMethodEvent filtered(event->preeditString(), event->attributes());
+    // A commit refused whole takes nothing out either, as a refused key.
+    if (!kept.isEmpty())
+        filtered.setCommitString(kept, event->replacementStart(), event->replacementLength());
+    QLineEdit::inputMethodEvent(&filtered);
+    event->setAccepted(filtered.isAccepted());
+}
+
+// Offers each character of text to the key-press handler as a key press
+// offers it, and returns those it keeps, as they were typed. A character
+// beyond the Basic Multilingual Plane is offered by its first half, as a key
+// press offers it, and kept or refused whole.
+QString Edit::typed(const QString &text)
+{
+    QString kept;
+    qsizetype i = 0;
+    while (i < text.size()) {
+        QChar key = text.at(i);
+        qsizetype length = 1;
+        if (key.isHighSurrogate() && i + 1 < text.size() && text.at(i + 1).isLowSurrogate())
+            length = 2;
+        emit keyPress(key);
+        if (!key.isNull())
+            kept += text.mid(i, length);
+        i += length;
+    }
+    return kept;
 }
 
 void Edit::mouseReleaseEvent(QMouseEvent *event)

@@ -8,6 +8,7 @@
 
 #include <QApplication>
 #include <QClipboard>
+#include <QInputMethodEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
@@ -97,8 +98,36 @@ void typeCharacter(QChar c, QWidget *window)
 
 void typeText(const QString &text, QWidget *window)
 {
-    for (const QChar c : text)
-        typeCharacter(c, window);
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        const QChar c = text.at(i);
+        if (c.isHighSurrogate() && i + 1 < text.size() && text.at(i + 1).isLowSurrogate()) {
+            const QString pair = text.mid(i++, 2);
+            if (window)
+                press(window, Qt::Key_unknown, pair);
+            else
+                press(Qt::Key_unknown, pair);
+        } else {
+            typeCharacter(c, window);
+        }
+    }
+}
+
+void compose(const QString &commit, const QString &preedit)
+{
+    if (!QTest::qWaitFor([] { return QApplication::focusWidget() != nullptr; })) {
+        QTest::qFail("no widget has the focus to take a commit", __FILE__, __LINE__);
+        return;
+    }
+    QWidget *target = QApplication::focusWidget();
+    if (!preedit.isEmpty()) {
+        const QList<QInputMethodEvent::Attribute> cursorAtEnd
+            = {{QInputMethodEvent::Cursor, int(preedit.size()), 1, QVariant()}};
+        QInputMethodEvent composing(preedit, cursorAtEnd);
+        QCoreApplication::sendEvent(target, &composing);
+    }
+    QInputMethodEvent committing;
+    committing.setCommitString(commit);
+    QCoreApplication::sendEvent(target, &committing);
 }
 
 void paste(const QString &text, QWidget *window)

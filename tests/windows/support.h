@@ -48,9 +48,15 @@ void press(QWidget *window, Qt::Key key, const QString &text = QString(),
 
 // Types text one key per character with the key code a keyboard layout
 // gives it, Cyrillic included ("\b" is backspace), into the focused window
-// or the window of the widget given.
+// or the window of the widget given. A character beyond the Basic
+// Multilingual Plane is one key too, with both its halves as its text.
 void typeCharacter(QChar c, QWidget *window = nullptr);
 void typeText(const QString &text, QWidget *window = nullptr);
+
+// Composes text as an input method does, a dead key or an IME: the preedit,
+// if any, shown while it is composed, then the text committed, each sent to
+// the focus widget as the platform's input context sends it.
+void compose(const QString &commit, const QString &preedit = QString());
 
 // Pastes text with Shift+Insert, which no key filter sees as typing.
 void paste(const QString &text, QWidget *window = nullptr);

@@ -8,6 +8,7 @@
 
 #include <QApplication>
 #include <QClipboard>
+#include <QInputMethodEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMessageBox>
@@ -122,6 +123,8 @@ private slots:
     void buttons();
     void keyFilter_data();
     void keyFilter();
+    void composed_data();
+    void composed();
     void pasted_data();
     void pasted();
     void shownHexDigitsPasted_data();
@@ -378,6 +381,88 @@ void TestQuestionWindow::keyFilter()
         QCOMPARE(QGuiApplication::clipboard()->text(), clipboard);
     }
     QVERIFY(Form2->isVisible());
+    QCOMPARE(quiz::k, 1);
+    QCOMPARE(quiz::ball, 0);
+}
+
+void TestQuestionWindow::composed_data()
+{
+    QTest::addColumn<QString>("before");  // typed first; empty leaves the question fresh
+    QTest::addColumn<int>("left");        // then Left pressed so often
+    QTest::addColumn<int>("marked");      // then Shift+Left pressed so often
+    QTest::addColumn<QString>("preedit"); // shown while composing; empty for a plain commit
+    QTest::addColumn<QString>("commit");
+    QTest::addColumn<QString>("after");
+    QTest::addColumn<int>("cursor");
+
+    const QString none;
+    QTest::newRow("dead acute, e") << none << 0 << 0 << u"´"_s << u"é"_s << none << 0;
+    QTest::newRow("é committed") << none << 0 << 0 << none << u"é"_s << none << 0;
+    QTest::newRow("digit committed") << none << 0 << 0 << none << u"5"_s << u"5"_s << 1;
+    QTest::newRow("fullwidth digit composed, digit committed")
+        << none << 0 << 0 << u"５"_s << u"5"_s << u"5"_s << 1;
+    QTest::newRow("fullwidth digit committed") << none << 0 << 0 << none << u"５"_s << none << 0;
+    QTest::newRow("digit beyond the BMP") << none << 0 << 0 << none << u"\U0001D7D3"_s << none << 0;
+    QTest::newRow("digits and a letter") << none << 0 << 0 << none << u"1é2"_s << u"12"_s << 2;
+    QTest::newRow("digits and a letter, composed")
+        << none << 0 << 0 << u"1é2"_s << u"1é2"_s << u"12"_s << 2;
+    QTest::newRow("digits around a line break")
+        << none << 0 << 0 << none << u"4\n2"_s << u"42"_s << 2;
+    QTest::newRow("Cyrillic letter after digits")
+        << u"12"_s << 0 << 0 << none << u"д"_s << u"12"_s << 2;
+    QTest::newRow("in the middle") << u"12"_s << 1 << 0 << none << u"é3"_s << u"132"_s << 2;
+    QTest::newRow("dead acute, e, in the middle")
+        << u"12"_s << 1 << 0 << u"´"_s << u"é"_s << u"12"_s << 1;
+    QTest::newRow("é over a selection") << u"12"_s << 0 << 2 << none << u"é"_s << u"12"_s << 0;
+    QTest::newRow("digit and letter over a selection")
+        << u"123"_s << 1 << 1 << none << u"é9"_s << u"193"_s << 2;
+    QTest::newRow("digit composed over a selection")
+        << u"123"_s << 1 << 1 << u"９"_s << u"9"_s << u"193"_s << 2;
+}
+
+// What an input method commits is typed: only digits go in, wherever the
+// cursor stands, and a refused commit leaves the field as it was, with
+// nothing of its composition left.
+void TestQuestionWindow::composed()
+{
+    QFETCH(QString, before);
+    QFETCH(int, left);
+    QFETCH(int, marked);
+    QFETCH(QString, preedit);
+    QFETCH(QString, commit);
+    QFETCH(QString, after);
+    QFETCH(int, cursor);
+
+    support::Forms forms;
+    QVERIFY(startQuiz());
+    typeText(before);
+    for (int i = 0; i < left; ++i)
+        press(Qt::Key_Left);
+    for (int i = 0; i < marked; ++i)
+        press(Qt::Key_Left, QString(), Qt::ShiftModifier);
+    QLineEdit *field = Form2->Edit1;
+    QCOMPARE(focused(), field);
+    const QString selected = field->selectedText();
+    // Where the field draws its cursor: after any text being composed.
+    const auto cursorRect
+        = [field] { return field->inputMethodQuery(Qt::ImCursorRectangle).toRect(); };
+    const QRect cursorBefore = cursorRect();
+
+    support::compose(commit, preedit);
+
+    const bool changed = after != before;
+    QCOMPARE(controls(),
+        expected(before.isEmpty() && !changed ? Buttons::Fresh : Buttons::Ready, after));
+    QCOMPARE(field->cursorPosition(), cursor);
+    QCOMPARE(field->selectedText(), changed ? QString() : selected);
+    if (!changed)
+        QCOMPARE(cursorRect(), cursorBefore);
+    // No composition is left: ending one now moves nothing.
+    const QRect cursorAfter = cursorRect();
+    QInputMethodEvent ending;
+    QCoreApplication::sendEvent(field, &ending);
+    QCOMPARE(cursorRect(), cursorAfter);
+    QCOMPARE(field->text(), after);
     QCOMPARE(quiz::k, 1);
     QCOMPARE(quiz::ball, 0);
 }

@@ -117,6 +117,8 @@ private slots:
 
     void typing_data();
     void typing();
+    void composed_data();
+    void composed();
     void pastingBypassesTheFilter();
     void pasteKeepsOneLine_data();
     void pasteKeepsOneLine();
@@ -238,6 +240,67 @@ void TestStartWindow::typing()
     QCOMPARE(edit->text(), QString());
     support::typeText(keys, edit);
     QCOMPARE(edit->text(), text);
+}
+
+void TestStartWindow::composed_data()
+{
+    QTest::addColumn<QString>("field");
+    QTest::addColumn<bool>("click");      // clicked into first; else as the window opens
+    QTest::addColumn<QString>("preedit"); // shown while composing; empty for a plain commit
+    QTest::addColumn<QString>("commit");
+    QTest::addColumn<QString>("text");
+
+    const QString none;
+    QTest::newRow("name: digit") << u"Edit1"_s << true << none << u"5"_s << none;
+    QTest::newRow("name: fullwidth digit composed, digit committed")
+        << u"Edit1"_s << true << u"５"_s << u"5"_s << none;
+    QTest::newRow("name: digits among letters")
+        << u"Edit1"_s << true << none << u"Ан1на 2Б"_s << u"Анна Б"_s;
+    QTest::newRow("name: dead acute, e") << u"Edit1"_s << true << u"´"_s << u"é"_s << u"é"_s;
+    QTest::newRow("name: letters") << u"Edit1"_s << true << none << u"Ёлкина"_s << u"Ёлкина"_s;
+    // The filter refuses "0" to "9" only, typed or committed.
+    QTest::newRow("name: fullwidth digit") << u"Edit1"_s << true << none << u"５"_s << u"５"_s;
+    QTest::newRow("name: digit beyond the BMP")
+        << u"Edit1"_s << true << none << u"\U0001D7D3"_s << u"\U0001D7D3"_s;
+    QTest::newRow("name: digit over the selected start text")
+        << u"Edit1"_s << false << none << u"7"_s << nameHint;
+    QTest::newRow("name: letter over the selected start text")
+        << u"Edit1"_s << false << none << u"Я"_s << u"Я"_s;
+    QTest::newRow("class: digit and letter") << u"Edit2"_s << true << none << u"8А"_s << u"8А"_s;
+    QTest::newRow("class: fullwidth digit composed, digit committed")
+        << u"Edit2"_s << true << u"９"_s << u"9"_s << u"9"_s;
+}
+
+// What an input method commits goes in as the same characters typed on keys
+// would: the name refuses digits either way.
+void TestStartWindow::composed()
+{
+    QFETCH(QString, field);
+    QFETCH(bool, click);
+    QFETCH(QString, preedit);
+    QFETCH(QString, commit);
+    QFETCH(QString, text);
+
+    // The field's text and selection, the characters typed on keys and then
+    // committed, each time in a window just opened.
+    std::pair<QString, QString> typed;
+    std::pair<QString, QString> composed;
+    for (const bool byKeys : {true, false}) {
+        support::Forms forms;
+        auto *edit = qobject_cast<QLineEdit *>(control(field));
+        QVERIFY(edit);
+        if (click)
+            support::click(edit);
+        QTRY_COMPARE(QApplication::focusWidget(), edit);
+        if (byKeys)
+            support::typeText(commit, edit);
+        else
+            support::compose(commit, preedit);
+        std::pair<QString, QString> &noted = byKeys ? typed : composed;
+        noted = std::pair(edit->text(), edit->selectedText());
+    }
+    QCOMPARE(typed.first, text);
+    QCOMPARE(composed, typed);
 }
 
 void TestStartWindow::pastingBypassesTheFilter()
