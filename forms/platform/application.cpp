@@ -1,6 +1,8 @@
 #include "application.h"
 
 #include "clickguard.h"
+#include "edit.h"
+#include "editaccessible.h"
 #include "form.h"
 #include "handler.h"
 #include "linkaccessible.h"
@@ -22,7 +24,8 @@ namespace {
 
 // Qt reads a window made of a plain QWidget as a mere client area; a screen
 // reader needs a frame to tell the user which window is up. A link label is
-// a label to Qt, and a screen reader must hear a link it can press.
+// a label to Qt, and a screen reader must hear a link it can press. A field
+// takes a screen reader's text only as it takes typing.
 QAccessibleInterface *accessibleFor(const QString &className, QObject *object)
 {
     if (!object || !object->isWidgetType())
@@ -31,6 +34,8 @@ QAccessibleInterface *accessibleFor(const QString &className, QObject *object)
         return new QAccessibleWidget(form, QAccessible::Window);
     if (className == u"platform::LinkLabel"_s)
         return new LinkAccessible(static_cast<LinkLabel *>(object));
+    if (className == u"platform::Edit"_s)
+        return new EditAccessible(static_cast<Edit *>(object));
     return nullptr;
 }
 

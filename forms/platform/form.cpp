@@ -3,7 +3,10 @@
 #include "handler.h"
 #include "look.h"
 
+#include <QAction>
 #include <QCloseEvent>
+#include <QHideEvent>
+#include <QMenuBar>
 #include <QShowEvent>
 
 namespace platform {
@@ -32,8 +35,33 @@ Form::Form(QWidget *owner) : QWidget(owner, windowKind(owner))
 void Form::showEvent(QShowEvent *event)
 {
     QWidget::showEvent(event);
+    for (const QPointer<QAction> &item : std::as_const(heldMenus)) {
+        if (item)
+            item->setEnabled(true);
+    }
+    heldMenus.clear();
     if (!event->spontaneous())
         runHandler([this] { FormShow(); });
+}
+
+// The accessibility layer opens a menu of a hidden form's menu bar as it
+// would a shown one's, over the window that stands in its place; a menu
+// bar item that is off opens nothing. A minimized form stays shown.
+void Form::hideEvent(QHideEvent *event)
+{
+    QWidget::hideEvent(event);
+    if (isVisible())
+        return;
+    const QList<QMenuBar *> bars = findChildren<QMenuBar *>();
+    for (QMenuBar *bar : bars) {
+        const QList<QAction *> items = bar->actions();
+        for (QAction *item : items) {
+            if (item->isEnabled()) {
+                item->setEnabled(false);
+                heldMenus.append(item);
+            }
+        }
+    }
 }
 
 void Form::closeEvent(QCloseEvent *event)

@@ -2,10 +2,14 @@
 
 #include "handler.h"
 
+#include <QList>
+#include <QPointer>
 #include <QWidget>
 
 #include <type_traits>
 #include <utility>
+
+class QAction;
 
 namespace platform {
 
@@ -52,7 +56,12 @@ protected:
     }
 
     void showEvent(QShowEvent *event) override;
+    void hideEvent(QHideEvent *event) override;
     void closeEvent(QCloseEvent *event) override;
+
+private:
+    // The menu bar items turned off while the form is hidden.
+    QList<QPointer<QAction>> heldMenus;
 };
 
 // Shows a form, or brings it forward when it is already shown.

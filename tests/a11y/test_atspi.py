@@ -5,9 +5,10 @@ Runs in a desktop session of its own with the accessibility bus switched on
 (tests/desktop/session.py --atspi-enabled), then runs the program and, like an
 assistive technology, reads each window's accessible tree (roles, names,
 descriptions, text, relations) and takes one whole quiz by AT-SPI actions and
-editable text. The only steps outside AT-SPI are closing the About and result
-windows, which go through the window manager (Alt+F4), as AT-SPI has no action
-that closes a window.
+editable text; on the way it tries to edit the hidden start window's fields
+and open its menu, which must take nothing. The only steps outside AT-SPI are
+closing the About and result windows, which go through the window manager
+(Alt+F4), as AT-SPI has no action that closes a window.
 
 In a Wayland session (session.py --wayland) the program runs on Qt's Wayland
 platform under weston's headless backend instead, whose windows carry the
@@ -587,11 +588,65 @@ def start_window(program):
         check(named_by(field, label), f'the field {describe(field)} is not named by '
               f'the label {label.name!r} that asks for it')
         check(text_of(field) == hint, f'{describe(field)} does not read its start text {hint!r}')
+        check(states(field).contains(pyatspi.STATE_EDITABLE),
+              f'{describe(field)} is not announced as editable')
         check_read_before(window, label, field, 'a label asks for its field')
     check_read_before(window, title, name_label, 'the title comes first')
     check_read_before(window, name_field, group_field, 'the name comes before the class')
     check_read_before(window, group_field, start, 'the fields come before the button')
-    return name_field, group_field, start
+    return window, name_field, group_field, start
+
+
+def check_hidden_start_window(program, window, name_field, group_field, start):
+    """During the work the start window is hidden, but still on the accessibility
+    bus: its fields, which the result window reads, take no text, and its menu
+    opens nothing over the question window."""
+    forged = 'Подделка'
+    for field, real, other in ((name_field, NAME, group_field), (group_field, GROUP, name_field)):
+        what = f'the hidden start window\'s field {field.name!r}'
+        check(not showing(field), f'{what} is showing')
+        try:
+            editable = field.queryEditableText()
+        except NotImplementedError:
+            continue  # nothing to edit it by
+        check(not states(field).contains(pyatspi.STATE_EDITABLE)
+              and states(field).contains(pyatspi.STATE_READ_ONLY),
+              f'{what} is not announced as read-only')
+
+        def paste():
+            # Copying the other field's text edits nothing.
+            other.queryEditableText().copyText(0, len(text_of(other)))
+            editable.pasteText(0)
+        attempts = (('setTextContents', lambda: editable.setTextContents(forged)),
+                    ('insertText', lambda: editable.insertText(0, forged, len(forged))),
+                    ('deleteText', lambda: editable.deleteText(0, len(real))),
+                    ('cutText', lambda: editable.cutText(0, len(real))),
+                    ('pasteText', paste))
+        for operation, attempt in attempts:
+            attempt()
+            # A change is made by the time the call returns.
+            now = text_of(field)
+            if not check(now == real, f'{operation} on {what} changed {real!r} to {now!r}'):
+                editable.setTextContents(real)
+    check(not showing(start), f'the hidden start window\'s {start.name!r} is showing')
+
+    def on_screen():
+        nodes = [node for node in descendants(window) if showing(node)] + program.windows()
+        return {node.path: describe(node) for node in nodes}
+    items = [node for node in descendants(window) if node.getRole() == pyatspi.ROLE_MENU_ITEM]
+    check(sorted(item.name for item in items) == sorted(('Программа', ABOUT_TITLE, 'Закрыть')),
+          f'the start window\'s menu holds {[item.name for item in items]}')
+    for item in items:
+        action = item.queryAction()
+        for index in range(action.nActions):
+            operation = action.getName(index)
+            before = on_screen()
+            action.doAction(index)
+            # A menu opens or a window comes up within the call; a program
+            # ended by «Закрыть» leaves the quiz that follows nothing to answer.
+            opened = [shown for path, shown in on_screen().items() if path not in before]
+            check(not opened, f'{operation} on the hidden start window\'s {item.name!r} '
+                  f'opened {opened}')
 
 
 def read_question(window, number):
@@ -700,12 +755,14 @@ def run(program_path):
         load_atspi()
         program.start()
 
-        name_field, group_field, start = start_window(program)
+        window, name_field, group_field, start = start_window(program)
         check_about(program)
         program.box('numsys', 'Некорректные данные', 'OK', lambda: press(start))
         type_into(name_field, NAME)
         type_into(group_field, GROUP)
         press(start)
+        program.window(MAIN_TITLE, 'Завершить')
+        check_hidden_start_window(program, window, name_field, group_field, start)
         answer_quiz(program)
         result_window(program)
         if desktop.wayland:

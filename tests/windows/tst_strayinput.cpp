@@ -7,9 +7,11 @@
 
 #include <QAbstractButton>
 #include <QAccessible>
+#include <QAccessibleEditableTextInterface>
 #include <QApplication>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMenuBar>
 #include <QPushButton>
 #include <QSignalSpy>
 #include <QStyleHints>
@@ -118,6 +120,24 @@ State state()
         Form2->Edit1->text(), Form2->Label7->text(), Form3->Label12->text()};
 }
 
+// What a screen reader does to a field.
+enum class Reader { SetValue, Insert, Delete, Replace };
+
+// The start window's menu item of that name, as a screen reader finds it
+// below the menu bar.
+QAccessibleInterface *menuItem(const QString &name)
+{
+    QList<QAccessibleInterface *> next{QAccessible::queryAccessibleInterface(Form1->MainMenu1)};
+    while (!next.isEmpty()) {
+        QAccessibleInterface *node = next.takeFirst();
+        if (node->role() == QAccessible::MenuItem && node->text(QAccessible::Name) == name)
+            return node;
+        for (int i = 0; i < node->childCount(); ++i)
+            next.append(node->child(i));
+    }
+    return nullptr;
+}
+
 QAbstractButton *button(const QString &name)
 {
     if (name == u"Начать работу")
@@ -134,6 +154,7 @@ QAbstractButton *button(const QString &name)
 } // namespace
 
 Q_DECLARE_METATYPE(Scene)
+Q_DECLARE_METATYPE(Reader)
 
 class TestStrayInput : public QObject
 {
@@ -147,6 +168,10 @@ private slots:
     void restOfTheClick();
     void hiddenControls_data();
     void hiddenControls();
+    void hiddenFields_data();
+    void hiddenFields();
+    void hiddenMenu_data();
+    void hiddenMenu();
 };
 
 void TestStrayInput::initTestCase()
@@ -362,6 +387,102 @@ void TestStrayInput::hiddenControls()
 
     QVERIFY(!box.shown);
     QCOMPARE(state(), before);
+}
+
+void TestStrayInput::hiddenFields_data()
+{
+    QTest::addColumn<Reader>("reader");
+    QTest::addColumn<bool>("shownAgain");
+    QTest::addColumn<QString>("name"); // the name field's text after
+
+    const struct
+    {
+        const char *name;
+        Reader reader;
+        QString edited;
+    } edits[] = {{"set the value", Reader::SetValue, u"Подделка"_s},
+        {"insert", Reader::Insert, u"ПодделкаAnn Lee"_s}, {"delete", Reader::Delete, u"Lee"_s},
+        {"replace", Reader::Replace, u"Подделка Lee"_s}};
+    for (const auto &e : edits) {
+        QTest::addRow("%s, hidden", e.name) << e.reader << false << u"Ann Lee"_s;
+        QTest::addRow("%s, shown again", e.name) << e.reader << true << e.edited;
+    }
+}
+
+// The start window's fields keep the name and class for the result window
+// through the work, with the window hidden; a screen reader still finds them.
+void TestStrayInput::hiddenFields()
+{
+    QFETCH(Reader, reader);
+    QFETCH(bool, shownAgain);
+    QFETCH(QString, name);
+
+    support::Forms forms;
+    QVERIFY(support::startQuiz(u"Ann Lee"_s));
+    QVERIFY(!Form1->isVisible());
+    if (shownAgain) {
+        Form1->show();
+        QVERIFY(QTest::qWaitForWindowExposed(Form1));
+    }
+    QAccessibleInterface *field = QAccessible::queryAccessibleInterface(Form1->Edit1);
+    QVERIFY(field);
+    QAccessibleEditableTextInterface *editable = field->editableTextInterface();
+    QVERIFY(editable);
+
+    const QString forged = u"Подделка"_s;
+    switch (reader) {
+    case Reader::SetValue:
+        field->setText(QAccessible::Value, forged);
+        break;
+    case Reader::Insert:
+        editable->insertText(0, forged);
+        break;
+    case Reader::Delete:
+        editable->deleteText(0, 4);
+        break;
+    case Reader::Replace:
+        editable->replaceText(0, 3, forged);
+        break;
+    }
+    QCOMPARE(Form1->Edit1->text(), name);
+    QCOMPARE(field->state().readOnly, !shownAgain);
+    QCOMPARE(field->state().editable, shownAgain);
+}
+
+void TestStrayInput::hiddenMenu_data()
+{
+    QTest::addColumn<QString>("item");
+    QTest::addColumn<QString>("action");
+
+    QTest::newRow("Программа") << u"Программа"_s << QAccessibleActionInterface::showMenuAction();
+    QTest::newRow("О программе") << u"О программе"_s << QAccessibleActionInterface::pressAction();
+    QTest::newRow("Закрыть") << u"Закрыть"_s << QAccessibleActionInterface::pressAction();
+}
+
+// The start window's menu, hidden through the work, opens nothing over the
+// question window; shown again, it opens as before.
+void TestStrayInput::hiddenMenu()
+{
+    QFETCH(QString, item);
+    QFETCH(QString, action);
+
+    support::Forms forms;
+    QVERIFY(support::startQuiz());
+    QVERIFY(!Form1->isVisible());
+    const State before = state();
+
+    QAccessibleInterface *accessible = menuItem(item);
+    QVERIFY(accessible);
+    QVERIFY(accessible->actionInterface());
+    accessible->actionInterface()->doAction(action);
+    QCoreApplication::processEvents();
+    QVERIFY(!QApplication::activePopupWidget());
+    QCOMPARE(state(), before);
+
+    platform::showForm(Form1);
+    QVERIFY(QTest::qWaitForWindowActive(Form1));
+    QVERIFY(support::chooseInMenu(Form1->N2));
+    QVERIFY(Form4->isVisible());
 }
 
 int main(int argc, char *argv[])
