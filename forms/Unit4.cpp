@@ -1,13 +1,12 @@
 #include "Unit4.h"
 
 #include "platform/fixedsize.h"
+#include "platform/handler.h"
 #include "platform/linklabel.h"
 #include "platform/look.h"
 #include "platform/messagebox.h"
+#include "platform/opener.h"
 #include "settings.h"
-
-#include <QDesktopServices>
-#include <QUrl>
 
 using namespace Qt::StringLiterals;
 
@@ -72,6 +71,18 @@ TForm4::TForm4(QWidget *parent) : platform::Form(parent)
     // A screen reader hears each caption before its link.
     Label5->stackUnder(Label4);
 
+    // Each link's opener, whose answer is taken whether or not the window is
+    // still shown.
+    const auto addOpener = [this](QLabel *label, LinkState &state) {
+        state.opener = new platform::Opener(this);
+        connect(state.opener, &platform::Opener::answered, this,
+            [this, label, &state](const QString &url, bool opened) {
+                platform::runHandler([&] { linkAnswered(label, state, url, opened); });
+            });
+    };
+    addOpener(Label4, site);
+    addOpener(Label7, channel);
+
     connectHandler(Label4, &platform::LinkLabel::clicked, &TForm4::Label4Click);
     connectHandler(Label4, &platform::LinkLabel::mouseDown, &TForm4::Label4MouseDown);
     connectHandler(Label4, &platform::LinkLabel::mouseUp, &TForm4::Label4MouseUp);
@@ -91,56 +102,80 @@ void TForm4::FormCreate()
 
 void TForm4::Label4Click()
 {
-    linkClick(settings::siteUrl(), siteFailed);
+    linkClick(site, settings::siteUrl());
 }
 
 void TForm4::Label4MouseDown()
 {
-    linkDown(Label4, siteBefore);
+    linkDown(Label4, site);
 }
 
 void TForm4::Label4MouseUp()
 {
-    linkUp(Label4, siteBefore, siteFailed);
+    linkUp(Label4, site);
 }
 
 void TForm4::Label7Click()
 {
-    linkClick(settings::channelUrl(), channelFailed);
+    linkClick(channel, settings::channelUrl());
 }
 
 void TForm4::Label7MouseDown()
 {
-    linkDown(Label7, channelBefore);
+    linkDown(Label7, channel);
 }
 
 void TForm4::Label7MouseUp()
 {
-    linkUp(Label7, channelBefore, channelFailed);
+    linkUp(Label7, channel);
 }
 
 // The colour to go back to is the one from before any press: a link still
 // red from an earlier press keeps the colour it had before that one.
-void TForm4::linkDown(QLabel *label, QRgb &before)
+void TForm4::linkDown(QLabel *label, LinkState &state)
 {
     if (fontColour(label) != alink)
-        before = fontColour(label);
+        state.before = fontColour(label);
     setFontColour(label, alink);
 }
 
-// Where no browser takes the address, the student is told so and gets the
-// address to type in elsewhere.
-void TForm4::linkClick(const QString &url, bool &failed)
+// The opener's answer may come at once, or after the release, or after
+// further presses; a no that came at once belongs to this click.
+void TForm4::linkClick(LinkState &state, const QString &url)
 {
-    failed = !QDesktopServices::openUrl(QUrl(url));
-    if (failed)
-        platform::showMessage(u"Не удалось открыть ссылку в браузере.\nАдрес: "_s + url);
+    if (state.out++ == 0)
+        state.fallback = state.before;
+    const int failures = state.failures;
+    state.opener->open(url);
+    state.failed = state.failures != failures;
 }
 
 // Purple tells that a link was used; a click that opened nothing leaves the
 // link as it was before it was pressed.
-void TForm4::linkUp(QLabel *label, QRgb before, bool &failed)
+void TForm4::linkUp(QLabel *label, LinkState &state)
 {
-    setFontColour(label, failed ? before : vlink);
-    failed = false;
+    setFontColour(label, state.failed ? state.before : vlink);
+    state.failed = false;
+}
+
+// While openings are out, a released link shows that it was used. Once all
+// are answered it is purple if any of them opened its address, else as it
+// was before the first of them; a link being pressed stays red and goes
+// back to that colour on release. Where no browser takes the address, the
+// student is told so and gets the address to type in elsewhere.
+void TForm4::linkAnswered(QLabel *label, LinkState &state, const QString &url, bool opened)
+{
+    --state.out;
+    if (opened)
+        state.fallback = vlink;
+    else
+        ++state.failures;
+    if (state.out == 0) {
+        if (fontColour(label) == alink)
+            state.before = state.fallback;
+        else
+            setFontColour(label, state.fallback);
+    }
+    if (!opened)
+        platform::showMessage(u"Не удалось открыть ссылку в браузере.\nАдрес: "_s + url);
 }

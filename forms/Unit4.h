@@ -8,7 +8,8 @@ class QLabel;
 
 namespace platform {
 class LinkLabel;
-}
+class Opener;
+} // namespace platform
 
 // The About window: the resource, its author and two links.
 class TForm4 : public platform::Form
@@ -46,16 +47,24 @@ public:
     void Label7MouseUp();
 
 private:
-    void linkDown(QLabel *label, QRgb &before);
-    void linkClick(const QString &url, bool &failed);
-    void linkUp(QLabel *label, QRgb before, bool &failed);
+    // What a link knows of its presses and of the openings they started.
+    struct LinkState
+    {
+        platform::Opener *opener = nullptr;
+        QRgb before = link;   // its colour before this press
+        bool failed = false;  // this press's opening has failed already
+        int out = 0;          // openings not yet answered
+        int failures = 0;     // openings answered no, all told
+        QRgb fallback = link; // its colour once every opening out is answered no
+    };
 
-    // For each link: its colour before it was pressed, and whether the
-    // click of this press could not hand its address to a browser.
-    QRgb siteBefore = link;
-    QRgb channelBefore = link;
-    bool siteFailed = false;
-    bool channelFailed = false;
+    void linkDown(QLabel *label, LinkState &state);
+    void linkClick(LinkState &state, const QString &url);
+    void linkUp(QLabel *label, LinkState &state);
+    void linkAnswered(QLabel *label, LinkState &state, const QString &url, bool opened);
+
+    LinkState site;
+    LinkState channel;
 };
 
 extern TForm4 *Form4;

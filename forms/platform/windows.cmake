@@ -27,3 +27,6 @@ qt_add_resources(forms qtconf
     BASE platform
     FILES platform/qt.conf
 )
+
+# The links' opener asks the shell.
+target_link_libraries(forms PRIVATE shell32)

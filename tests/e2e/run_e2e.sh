@@ -10,8 +10,9 @@
 #                       [--screenshots DIR] [--timeout SECONDS]
 #                       [--site-url URL] [--renamed NAME] [--wine PREFIX] PROGRAM
 #
-#   quiz          refusal, About and its site link, name and class, early
-#                 finish, result, end
+#   quiz          refusal, About and its site link, and (not under Wine) its
+#                 channel link where xdg-open finds no program for it, name
+#                 and class, early finish, result, end
 #   whole         name and class, ten questions answered, result, end
 #   log-off       under Wine: a log-off during the work asks the question
 #                 window's question; No refuses it, Yes leads to the
@@ -127,9 +128,16 @@ trap cleanup EXIT
 trap 'exit 130' HUP INT TERM
 
 # The program's only browser: an xdg-open of the test's own that notes each
-# address. Wine hands a link to xdg-open too.
+# address, and exits with the status in $tmp/xdg-open-status where there is
+# one, 3 as when no program takes the address. Wine hands a link to xdg-open too.
 mkdir "$tmp/bin"
-printf '#!/bin/sh\nprintf "%%s\\n" "$*" >>"%s"\n' "$tmp/opened" >"$tmp/bin/xdg-open"
+cat >"$tmp/bin/xdg-open" <<EOF
+#!/bin/sh
+printf '%s\\n' "\$*" >>'$tmp/opened'
+[ -s '$tmp/xdg-open-status' ] || exit 0
+read -r status <'$tmp/xdg-open-status'
+exit "\$status"
+EOF
 chmod +x "$tmp/bin/xdg-open"
 if [[ -n $renamed ]]; then
     cp "$program" "$tmp/$renamed"
@@ -565,6 +573,7 @@ question_finish=(440 296)                        # Button3 "Завершить"
 # Label4), which differ from one run to the next.
 question_number=(40 190 330 250)
 about_site=(236 194)                             # Label4, the site's link
+about_channel=(308 242)                          # Label7, the channel's link
 
 # The browser has been handed the site's address, once.
 site_opened() {
@@ -576,6 +585,34 @@ site_opened() {
     else
         [[ $opened == https://* && $opened != *$'\n'* ]]
     fi
+}
+
+# Where xdg-open finds no program for the address, the channel link of the
+# About window ID brings the box, and the window is drawn as before the click.
+link_fails() {
+    local box previous= before
+    park_pointer
+    wait_for "settled painting of the About window" painted "$1"
+    before=$previous
+    echo 3 >"$tmp/xdg-open-status"
+    click_at "$1" "${about_channel[@]}"
+    expect_box "$title" "$1"
+    box=$found
+    key Return
+    expect_gone "$box" "the box for the link xdg-open could not open"
+    rm "$tmp/xdg-open-status"
+    [[ $(tail -n 1 "$tmp/opened") == https://* ]] || fail "xdg-open was handed $(tail -n 1 "$tmp/opened")"
+    wait_for "the About window active again" window_ready "$ABOUT_CAPTION" 650x350
+    park_pointer
+    wait_for "the About window as before the click" drawn_as "$1" "$before"
+    echo "ok: the channel link xdg-open could not open kept its colour"
+}
+
+# Window ID is drawn as the capture PICTURE (an md5 sum) was.
+drawn_as() {
+    local now
+    now=$(import -window "$1" rgb:- 2>/dev/null | md5sum) || return 1
+    [[ $now == "$2" ]]
 }
 
 # From the start window ID to the question window, left in $found.
@@ -628,6 +665,8 @@ scenario_quiz() {
     click_at "$about" "${about_site[@]}"
     wait_for "site address handed to the browser" site_opened
     echo "ok: the site link handed $(cat "$tmp/opened") to the browser"
+    # Wine's shell reports success once it has handed the address on.
+    [[ -n $wine_prefix ]] || link_fails "$about"
     click_close_button "$about"
     expect_gone "$about" "the About window"
     expect_only "$start"

@@ -4,6 +4,7 @@
 #include "Unit2.h"
 #include "Unit3.h"
 #include "Unit4.h"
+#include "platform/opener.h"
 #include "texts.h"
 
 #include <QApplication>
@@ -34,6 +35,10 @@ Forms::Forms()
     application->createForm(Form2);
     application->createForm(Form3);
     application->createForm(Form4);
+    // The tests stand in for the browser with Qt's URL handlers: no link
+    // reaches the machine's own opener.
+    for (auto *opener : Form4->findChildren<platform::Opener *>())
+        opener->setRoute(platform::Opener::Route::QtOpenUrl);
     QVERIFY(QTest::qWaitForWindowExposed(Form1));
 }
 

@@ -18,8 +18,10 @@ class QWidget;
 // QVERIFY, so that a test stops at the first thing that went wrong.
 namespace support {
 
-// Creates Form1 to Form4 as main() does; deletes them again at the end of
-// the test (deleting the main form takes the others with it).
+// Creates Form1 to Form4 as main() does, but for the links, whose addresses
+// go through Qt's openUrl to the handlers a test sets as its browser; deletes
+// the forms again at the end of the test (deleting the main form takes the
+// others with it).
 class Forms
 {
 public:

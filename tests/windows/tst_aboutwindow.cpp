@@ -1,6 +1,7 @@
 #include "Unit1.h"
 #include "Unit4.h"
 #include "platform/linklabel.h"
+#include "platform/opener.h"
 #include "settings.h"
 #include "support.h"
 #include "texts.h"
@@ -16,6 +17,9 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QPointer>
+#include <QSaveFile>
+#include <QStandardPaths>
+#include <QTemporaryDir>
 #include <QUrl>
 #include <QWindow>
 
@@ -32,6 +36,10 @@ enum class Way { Click, Space, Return, Enter, PressAction };
 
 // What the link was before it was used: untouched, or opened once already.
 enum class Before { Fresh, Opened };
+
+// The test's xdg-open: a script that answers when told, one whose file may
+// not be run, one whose interpreter is missing, or none at all.
+enum class XdgOpen { Answering, NotExecutable, CannotStart, Missing };
 
 namespace {
 
@@ -191,6 +199,93 @@ int aboutWindows()
     return count;
 }
 
+// The About window's links as they leave the program: to the desktop's
+// opener, where the only xdg-open is the test's own, alone on PATH, and no
+// browser stands behind Qt's openUrl. The script notes how many arguments
+// each call was handed and the first, then waits for the test's answer to
+// that call, the n-th: an exit status, or "kill" to die by a signal.
+class Desktop
+{
+public:
+    explicit Desktop(XdgOpen xdgOpen) : oldPath(qgetenv("PATH"))
+    {
+        setBrowser(nullptr);
+        for (auto *opener : Form4->findChildren<platform::Opener *>()) {
+            opener->setRoute(platform::Opener::Route::Desktop);
+            QObject::connect(opener, &platform::Opener::answered, &context,
+                [this](const QString &url, bool opened) {
+                    answers.append({url, opened});
+                });
+        }
+        const QString sleep = QStandardPaths::findExecutable(u"sleep"_s);
+        if (!folder.isValid() || sleep.isEmpty())
+            return;
+        qputenv("PATH", QFile::encodeName(folder.path()));
+        if (xdgOpen == XdgOpen::Missing) {
+            valid = true;
+            return;
+        }
+        const QString shell
+            = xdgOpen == XdgOpen::CannotStart ? folder.filePath(u"no-shell"_s) : u"/bin/sh"_s;
+        const QString script = uR"(#!%1
+printf '%s' "$#" >>'%2/calls'
+printf ' %s' "$@" >>'%2/calls'
+printf '\n' >>'%2/calls'
+n=0
+while read -r line; do n=$((n + 1)); done <'%2/calls'
+while [ ! -e "%2/answer$n" ]; do '%3' 0.01; done
+read -r status <"%2/answer$n"
+[ "$status" = kill ] && kill -KILL $$
+exit "$status"
+)"_s.arg(shell, folder.path(), sleep);
+        QFile file(folder.filePath(u"xdg-open"_s));
+        QFileDevice::Permissions permissions = QFileDevice::ReadOwner | QFileDevice::WriteOwner;
+        if (xdgOpen != XdgOpen::NotExecutable)
+            permissions |= QFileDevice::ExeOwner;
+        valid = file.open(QIODevice::WriteOnly) && file.write(script.toUtf8()) > 0
+            && file.setPermissions(permissions);
+    }
+
+    ~Desktop() { qputenv("PATH", oldPath); }
+
+    Desktop(const Desktop &) = delete;
+    Desktop &operator=(const Desktop &) = delete;
+
+    bool isValid() const { return valid; }
+
+    // The answer to the call-th call, whether it is under way or yet to come.
+    bool answer(int call, const QString &status)
+    {
+        QSaveFile file(folder.filePath(u"answer%1"_s.arg(call)));
+        return file.open(QIODevice::WriteOnly) && file.write(status.toUtf8() + '\n') > 0
+            && file.commit();
+    }
+
+    // What xdg-open was handed, a line a call.
+    QStringList calls() const
+    {
+        QFile file(folder.filePath(u"calls"_s));
+        if (!file.open(QIODevice::ReadOnly))
+            return {};
+        return QString::fromUtf8(file.readAll()).split(u'\n', Qt::SkipEmptyParts);
+    }
+
+    // The openers' answers, in turn: the address and whether it was opened.
+    QList<std::pair<QString, bool>> answers;
+
+private:
+    QByteArray oldPath;
+    QTemporaryDir folder;
+    QObject context;
+    bool valid = false;
+};
+
+// One argument: the address.
+QString handed(const QString &url)
+{
+    return u"1 "_s + url;
+}
+
 } // namespace
 
 class TestAboutWindow : public QObject
@@ -212,6 +307,14 @@ private slots:
     void reopenedLinkStaysPurple();
     void opening_data();
     void opening();
+    void desktopAnswers_data();
+    void desktopAnswers();
+    void answersInAnyOrder_data();
+    void answersInAnyOrder();
+    void answerWhilePressed_data();
+    void answerWhilePressed();
+    void answerAfterHiding_data();
+    void answerAfterHiding();
     void heldKeyOpensOnce_data();
     void heldKeyOpensOnce();
     void otherKeysOpenNothing_data();
@@ -568,6 +671,253 @@ void TestAboutWindow::opening()
     QTest::mouseClick(label, Qt::LeftButton);
     QCOMPARE(opener.opened, QStringList{url});
     QCOMPARE(colourOf(label), TForm4::vlink);
+}
+
+void TestAboutWindow::desktopAnswers_data()
+{
+    QTest::addColumn<int>("number");
+    QTest::addColumn<XdgOpen>("xdgOpen");
+    QTest::addColumn<QString>("answer");
+    QTest::addColumn<bool>("opened");
+    QTest::addColumn<Before>("before");
+
+    struct Row
+    {
+        const char *name;
+        XdgOpen xdgOpen;
+        QString answer;
+        bool opened;
+    };
+    // Exit 3: xdg-open found no program to take the address. Without an
+    // xdg-open that runs, the address goes through Qt's openUrl, which on
+    // this platform opens nothing.
+    const QList<Row> rows = {{"exit 0", XdgOpen::Answering, u"0"_s, true},
+        {"exit 3", XdgOpen::Answering, u"3"_s, false},
+        {"killed", XdgOpen::Answering, u"kill"_s, false},
+        {"cannot start", XdgOpen::CannotStart, QString(), false},
+        {"not executable", XdgOpen::NotExecutable, QString(), false},
+        {"missing", XdgOpen::Missing, QString(), false}};
+    for (const Row &row : rows) {
+        QTest::addRow("Label4, %s, fresh", row.name)
+            << 4 << row.xdgOpen << row.answer << row.opened << Before::Fresh;
+        QTest::addRow("Label7, %s, opened before", row.name)
+            << 7 << row.xdgOpen << row.answer << row.opened << Before::Opened;
+    }
+}
+
+// The desktop's opener decides: purple once xdg-open succeeded; where it
+// failed or could not run, the box and the link as it was before the click.
+void TestAboutWindow::desktopAnswers()
+{
+    QFETCH(int, number);
+    QFETCH(XdgOpen, xdgOpen);
+    QFETCH(QString, answer);
+    QFETCH(bool, opened);
+    QFETCH(Before, before);
+
+    support::Forms forms;
+    QVERIFY(openAbout());
+    QLabel *label = linkLabel(number);
+    const QString url = linkUrl(number);
+    QRgb colourBefore = TForm4::link;
+    if (before == Before::Opened) {
+        QTest::mouseClick(label, Qt::LeftButton);
+        QCOMPARE(opener.opened, QStringList{url});
+        colourBefore = TForm4::vlink;
+        opener.opened.clear();
+    }
+    QCOMPARE(colourOf(label), colourBefore);
+
+    Desktop desktop(xdgOpen);
+    QVERIFY(desktop.isValid());
+    if (xdgOpen == XdgOpen::Answering)
+        QVERIFY(desktop.answer(1, answer));
+    QList<QRgb> colourAtBox;
+    support::BoxHand hand(support::noting([&] { colourAtBox.append(colourOf(label)); },
+        support::inTurn(opened ? QList<support::Reply>()
+                               : QList<support::Reply>{{support::Answer::Click, texts::ok}})));
+    QVERIFY(use(label, Way::Click, hand));
+    QTRY_COMPARE(desktop.answers.size(), 1);
+    QCOMPARE(desktop.answers.first(), std::pair(url, opened));
+    // Handed over as one argument, whenever the script could run.
+    QCOMPARE(
+        desktop.calls(), xdgOpen == XdgOpen::Answering ? QStringList{handed(url)} : QStringList());
+    QVERIFY(opener.opened.isEmpty());
+
+    if (opened) {
+        QVERIFY(hand.boxes().isEmpty());
+        QCOMPARE(colourOf(label), TForm4::vlink);
+        QVERIFY(drawnIn(label, TForm4::vlink));
+    } else {
+        QTRY_VERIFY(hand.boxes().value(0).closed);
+        QVERIFY(support::expectMessage(hand.boxes().first(), texts::cannotOpen(url)));
+        // Told at once, the box comes while the link is pressed; told later,
+        // once the link is back as it was.
+        const bool atOnce = xdgOpen == XdgOpen::NotExecutable || xdgOpen == XdgOpen::Missing;
+        QCOMPARE(colourAtBox, QList<QRgb>{atOnce ? TForm4::alink : colourBefore});
+        QCOMPARE(colourOf(label), colourBefore);
+        QVERIFY(drawnIn(label, colourBefore));
+        QVERIFY(!drawnIn(label, TForm4::vlink) || colourBefore == TForm4::vlink);
+        QVERIFY(support::activateAfterBox(Form4));
+    }
+    QCOMPARE(colourOf(linkLabel(number == 4 ? 7 : 4)), TForm4::link);
+    QVERIFY(Form4->isVisible());
+    QVERIFY(!QApplication::activeModalWidget());
+}
+
+void TestAboutWindow::answersInAnyOrder_data()
+{
+    QTest::addColumn<QString>("first");
+    QTest::addColumn<QString>("second");
+    QTest::addColumn<bool>("secondFirst");
+    for (const QString &first : {u"0"_s, u"3"_s}) {
+        for (const QString &second : {u"0"_s, u"3"_s}) {
+            for (bool secondFirst : {false, true}) {
+                QTest::addRow("exit %s then exit %s, answered %s", qPrintable(first),
+                    qPrintable(second), secondFirst ? "second first" : "in turn")
+                    << first << second << secondFirst;
+            }
+        }
+    }
+}
+
+// Two clicks before either is answered: the link stays purple until both
+// are, and ends purple if either opened the address, blue if neither did;
+// each failure has its box.
+void TestAboutWindow::answersInAnyOrder()
+{
+    QFETCH(QString, first);
+    QFETCH(QString, second);
+    QFETCH(bool, secondFirst);
+
+    support::Forms forms;
+    QVERIFY(openAbout());
+    QLabel *label = Form4->Label4;
+    Desktop desktop(XdgOpen::Answering);
+    QVERIFY(desktop.isValid());
+    const int failures = int(first == u"3"_s) + int(second == u"3"_s);
+    support::BoxHand hand(support::always({support::Answer::Click, texts::ok}));
+
+    QVERIFY(use(label, Way::Click, hand));
+    QTRY_COMPARE(desktop.calls().size(), 1);
+    QVERIFY(use(label, Way::Click, hand));
+    QTRY_COMPARE(desktop.calls().size(), 2);
+    QCOMPARE(colourOf(label), TForm4::vlink);
+    QVERIFY(desktop.answers.isEmpty());
+
+    const QList<std::pair<int, QString>> order = secondFirst
+        ? QList<std::pair<int, QString>>{{2, second}, {1, first}}
+        : QList<std::pair<int, QString>>{{1, first}, {2, second}};
+    QVERIFY(desktop.answer(order[0].first, order[0].second));
+    QTRY_COMPARE(desktop.answers.size(), 1);
+    QTRY_COMPARE(hand.open(), 0);
+    // One click is still out: the link still shows it was used.
+    QCOMPARE(colourOf(label), TForm4::vlink);
+    QVERIFY(desktop.answer(order[1].first, order[1].second));
+    QTRY_COMPARE(desktop.answers.size(), 2);
+    QTRY_COMPARE(hand.open(), 0);
+
+    QCOMPARE(hand.boxes().size(), failures);
+    for (const support::Box &box : hand.boxes())
+        QVERIFY(support::expectMessage(box, texts::cannotOpen(siteUrl)));
+    const QRgb end = failures == 2 ? TForm4::link : TForm4::vlink;
+    QCOMPARE(colourOf(label), end);
+    QVERIFY(drawnIn(label, end));
+    QCOMPARE(desktop.calls(), QStringList(2, handed(siteUrl)));
+}
+
+void TestAboutWindow::answerWhilePressed_data()
+{
+    QTest::addColumn<QString>("first");
+    QTest::addColumn<QString>("second");
+    for (const QString &first : {u"0"_s, u"3"_s}) {
+        for (const QString &second : {u"0"_s, u"3"_s}) {
+            QTest::addRow("exit %s, then exit %s", qPrintable(first), qPrintable(second))
+                << first << second;
+        }
+    }
+}
+
+// The first click's answer comes while the link is pressed again: the link
+// stays red until the release, and the second click's answer decides.
+void TestAboutWindow::answerWhilePressed()
+{
+    QFETCH(QString, first);
+    QFETCH(QString, second);
+
+    support::Forms forms;
+    QVERIFY(openAbout());
+    QLabel *label = Form4->Label7;
+    const QPoint at = label->rect().center();
+    Desktop desktop(XdgOpen::Answering);
+    QVERIFY(desktop.isValid());
+    support::BoxHand hand(support::always({support::Answer::Click, texts::ok}));
+
+    QVERIFY(use(label, Way::Click, hand));
+    QTRY_COMPARE(desktop.calls().size(), 1);
+    press(Route::Widget, label, Qt::LeftButton, at);
+    QVERIFY(desktop.answer(1, first));
+    QTRY_COMPARE(desktop.answers.size(), 1);
+    QTRY_COMPARE(hand.open(), 0);
+    QCOMPARE(hand.boxes().size(), int(first == u"3"_s));
+    QCOMPARE(colourOf(label), TForm4::alink);
+
+    release(Route::Widget, label, Qt::LeftButton, at);
+    QTRY_COMPARE(desktop.calls().size(), 2);
+    QCOMPARE(colourOf(label), TForm4::vlink);
+    QVERIFY(desktop.answer(2, second));
+    QTRY_COMPARE(desktop.answers.size(), 2);
+    QTRY_COMPARE(hand.open(), 0);
+    QCOMPARE(hand.boxes().size(), int(first == u"3"_s) + int(second == u"3"_s));
+    const QRgb end = first == u"3"_s && second == u"3"_s ? TForm4::link : TForm4::vlink;
+    QCOMPARE(colourOf(label), end);
+    QCOMPARE(colourOf(Form4->Label4), TForm4::link);
+}
+
+void TestAboutWindow::answerAfterHiding_data()
+{
+    QTest::addColumn<QString>("answer");
+    QTest::addColumn<bool>("opened");
+    QTest::newRow("exit 0") << u"0"_s << true;
+    QTest::newRow("exit 3") << u"3"_s << false;
+}
+
+// An answer that comes once the About window is closed still has its box,
+// over the start window, and the link shows it when the window is back.
+void TestAboutWindow::answerAfterHiding()
+{
+    QFETCH(QString, answer);
+    QFETCH(bool, opened);
+
+    support::Forms forms;
+    QVERIFY(openAbout());
+    QLabel *label = Form4->Label4;
+    Desktop desktop(XdgOpen::Answering);
+    QVERIFY(desktop.isValid());
+    support::BoxHand hand(
+        support::inTurn(opened ? QList<support::Reply>()
+                               : QList<support::Reply>{{support::Answer::Click, texts::ok}}));
+    QVERIFY(use(label, Way::Click, hand));
+    QTRY_COMPARE(desktop.calls().size(), 1);
+    Form4->windowHandle()->close();
+    QTRY_VERIFY(!Form4->isVisible());
+
+    QVERIFY(desktop.answer(1, answer));
+    QTRY_COMPARE(desktop.answers.size(), 1);
+    if (opened) {
+        QVERIFY(hand.boxes().isEmpty());
+    } else {
+        QTRY_VERIFY(hand.boxes().value(0).closed);
+        QVERIFY(support::expectMessage(hand.boxes().first(), texts::cannotOpen(siteUrl)));
+        QCOMPARE(hand.boxes().first().owner.data(), Form1);
+    }
+    QVERIFY(!Form4->isVisible());
+    QVERIFY(Form1->isVisible());
+
+    QVERIFY(openAbout());
+    const QRgb end = opened ? TForm4::vlink : TForm4::link;
+    QCOMPARE(colourOf(label), end);
+    QVERIFY(drawnIn(label, end));
 }
 
 void TestAboutWindow::heldKeyOpensOnce_data()
