@@ -2,6 +2,8 @@
 
 #include "boxhand.h"
 
+#include <QMargins>
+#include <QMetaType>
 #include <QRect>
 #include <QString>
 #include <QTest>
@@ -108,6 +110,10 @@ template <typename Test>
 int run(int argc, char *argv[]);
 
 } // namespace support
+
+// Qt's own types in the tests' data columns, which Qt 5.15 does not declare.
+Q_DECLARE_METATYPE(Qt::MouseButton)
+Q_DECLARE_METATYPE(QMargins)
 
 #include "platform/application.h"
 

@@ -41,6 +41,11 @@ enum class Before { Fresh, Opened };
 // not be run, one whose interpreter is missing, or none at all.
 enum class XdgOpen { Answering, NotExecutable, CannotStart, Missing };
 
+Q_DECLARE_METATYPE(Route)
+Q_DECLARE_METATYPE(Way)
+Q_DECLARE_METATYPE(Before)
+Q_DECLARE_METATYPE(XdgOpen)
+
 namespace {
 
 const QString siteUrl = settings::siteUrl();

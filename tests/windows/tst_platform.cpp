@@ -42,6 +42,10 @@ enum class Resizing { Resize, WindowSystem, Maximise, FullScreen, MaximiseAndBac
 // Ways other than the clipboard for a text to go into a field.
 enum class PutIn { SetText, Insert, InputMethod, Drop, ReaderSetText, ReaderInsert };
 
+Q_DECLARE_METATYPE(Resizing)
+Q_DECLARE_METATYPE(PutIn)
+Q_DECLARE_METATYPE(support::Answer)
+
 namespace {
 
 platform::Form *form(int number)
