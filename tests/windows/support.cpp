@@ -277,6 +277,44 @@ bool underWine()
 #endif
 }
 
+#ifdef Q_OS_WIN
+namespace {
+
+template <typename Function>
+Function lookUp(const wchar_t *dll, const char *name)
+{
+    const HMODULE module = LoadLibraryW(dll);
+    const FARPROC found = module ? GetProcAddress(module, name) : nullptr;
+    return reinterpret_cast<Function>(reinterpret_cast<void (*)()>(found));
+}
+
+} // namespace
+
+bool processDpiUnaware()
+{
+    // SHCORE came with Windows 8.1; the process's awareness, as one flag, with Vista.
+    using GetAwareness = HRESULT(WINAPI *)(HANDLE, int *);
+    if (const auto get = lookUp<GetAwareness>(L"shcore.dll", "GetProcessDpiAwareness")) {
+        int awareness = -1;
+        return SUCCEEDED(get(nullptr, &awareness)) && awareness == 0;
+    }
+    return !IsProcessDPIAware();
+}
+
+bool windowDpiUnaware(QWidget *window)
+{
+    using GetContext = DPI_AWARENESS_CONTEXT(WINAPI *)(HWND);
+    using GetAwareness = DPI_AWARENESS(WINAPI *)(DPI_AWARENESS_CONTEXT);
+    const auto context = lookUp<GetContext>(L"user32.dll", "GetWindowDpiAwarenessContext");
+    const auto awareness
+        = lookUp<GetAwareness>(L"user32.dll", "GetAwarenessFromDpiAwarenessContext");
+    if (!context || !awareness)
+        return processDpiUnaware();
+    const auto hwnd = reinterpret_cast<HWND>(window->winId());
+    return awareness(context(hwnd)) == DPI_AWARENESS_UNAWARE;
+}
+#endif
+
 QRect outerGeometry(QWidget *window)
 {
 #ifdef Q_OS_WIN

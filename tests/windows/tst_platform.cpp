@@ -30,11 +30,6 @@
 
 #include <stdexcept>
 
-#ifdef Q_OS_WIN
-#include <shellscalingapi.h>
-#include <windows.h>
-#endif
-
 using namespace Qt::StringLiterals;
 
 enum class Resizing { Resize, WindowSystem, Maximise, FullScreen, MaximiseAndBack };
@@ -667,9 +662,7 @@ void TestPlatform::processIsDpiUnaware()
     QVERIFY(QLibraryInfo::platformPluginArguments(u"Windows"_s).contains(u"dpiawareness=0"_s));
     if (support::underWine())
         QSKIP("Wine 8 makes every process per-monitor aware and refuses to change it");
-    PROCESS_DPI_AWARENESS awareness = PROCESS_PER_MONITOR_DPI_AWARE;
-    QVERIFY(SUCCEEDED(GetProcessDpiAwareness(nullptr, &awareness)));
-    QCOMPARE(awareness, PROCESS_DPI_UNAWARE);
+    QVERIFY(support::processDpiUnaware());
 }
 
 void TestPlatform::windowsAreDpiUnaware_data()
@@ -685,9 +678,7 @@ void TestPlatform::windowsAreDpiUnaware()
     platform::Form *window = form(number);
     platform::showForm(window);
     QVERIFY(QTest::qWaitForWindowExposed(window));
-    const auto hwnd = reinterpret_cast<HWND>(window->winId());
-    QCOMPARE(GetAwarenessFromDpiAwarenessContext(GetWindowDpiAwarenessContext(hwnd)),
-        DPI_AWARENESS_UNAWARE);
+    QVERIFY(support::windowDpiUnaware(window));
     QCOMPARE(window->devicePixelRatioF(), 1.0);
 }
 #endif
