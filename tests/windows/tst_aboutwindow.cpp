@@ -828,7 +828,7 @@ void TestAboutWindow::answersInAnyOrder()
     const QRgb end = failures == 2 ? TForm4::link : TForm4::vlink;
     QCOMPARE(colourOf(label), end);
     QVERIFY(drawnIn(label, end));
-    QCOMPARE(desktop.calls(), QStringList(2, handed(siteUrl)));
+    QCOMPARE(desktop.calls(), (QStringList{handed(siteUrl), handed(siteUrl)}));
 }
 
 void TestAboutWindow::answerWhilePressed_data()
