@@ -21,7 +21,7 @@ if [[ -z ${NUMSYS_SESSION_DIR:-} ]]; then
     cmake -S . -B build-bench -G Ninja -DCMAKE_BUILD_TYPE=Release >/dev/null
     cmake --build build-bench --target numsys_xwatch >/dev/null
     cmake --build build-windows --target numsys_reference >/dev/null
-    x86_64-w64-mingw32-strip build-windows/numsys_reference.exe
+    i686-w64-mingw32-strip build-windows/numsys_reference.exe
     exec /usr/bin/python3 tests/desktop/session.py -- bash "$0" "$rounds"
 fi
 

@@ -1,14 +1,17 @@
 #!/usr/bin/env bash
-# Builds build-windows/numsys.exe, one self-contained 64-bit Windows program,
-# on Debian 12, installing what is missing first. Qt is Debian's own qt6-base
-# source, cross-built once per machine into a cache outside the tree
-# (${XDG_CACHE_HOME:-~/.cache}/numsys/) and linked in statically.
+# Builds build-windows/numsys.exe, one self-contained 32-bit Windows program
+# for Windows 7 SP1 to 11, 32- and 64-bit, and build-windows/numsys.msi, its
+# installer, on Debian 12, installing what is missing first. Qt is Debian's
+# own Qt 5.15 source (qtbase-opensource-src), cross-built once per machine
+# into a cache outside the tree (${XDG_CACHE_HOME:-~/.cache}/numsys/) and
+# linked in statically.
 #
 # usage: windows.sh [--test]
 #   --test  then builds the engine and window tests for Windows and runs them
-#           under Wine in the tests' shared desktop session, and runs the
-#           end-to-end tests against numsys.exe under Wine from the Linux
-#           build in build/ (screenshots in build/artifacts/screenshots-windows/)
+#           under Wine in the tests' shared desktop session, as Windows 7 and
+#           as Windows 10, and runs the end-to-end tests against numsys.exe
+#           under Wine from the Linux build in build/, likewise (screenshots
+#           in build/artifacts/screenshots-windows-win7/ and -win10/)
 set -euo pipefail
 cd "$(dirname "$0")/.."
 root=$PWD
@@ -17,14 +20,15 @@ test=false
 case ${1:-} in
 '') ;;
 --test) test=true ;;
-*) sed -n 7,11p "$0" >&2; exit 2 ;;
+*) sed -n 9,14p "$0" >&2; exit 2 ;;
 esac
 
-bash scripts/deps.sh cmake ninja-build perl dpkg-dev g++-mingw-w64-x86-64-posix \
-    binutils-mingw-w64-x86-64 qt6-base-dev qt6-base-dev-tools icoutils
+bash scripts/deps.sh cmake ninja-build perl python3 dpkg-dev g++-mingw-w64-i686-posix \
+    binutils-mingw-w64-i686 icoutils msitools
 if $test; then
     bash tests/wine/deps.sh
-    bash scripts/deps.sh python3 xvfb xauth xdotool x11-utils x11-xkb-utils openbox imagemagick g++
+    bash scripts/deps.sh python3 xvfb xauth xdotool x11-utils x11-xkb-utils openbox imagemagick g++ \
+        qt6-base-dev
 fi
 
 source scripts/seed.sh
@@ -32,27 +36,30 @@ source scripts/seed.sh
 sudo=()
 [[ $(id -u) -eq 0 ]] || sudo=(sudo)
 
-# The host tools (moc, rcc, uic) run for the target, so the target's Qt must
-# be the very version of the host's.
-qt_source_version=$(dpkg-query -W -f='${source:Version}' qt6-base-dev)
+# Qt 5.15, the last Qt for Windows 7 and 8.1 and for 32-bit Windows: Debian's
+# own source, the version its qtbase5-dev packages.
+qt_package=qtbase-opensource-src
+qt_source_version=$(apt-cache policy qtbase5-dev | awk '/Candidate:/ {print $2}')
+[[ $qt_source_version == 5.15.* ]] || { echo "No Qt 5.15 in the apt sources (qtbase5-dev)" >&2; exit 1; }
 qt_version=${qt_source_version%%+*}
 qt_version=${qt_version%%-*}
-multiarch=$(dpkg-architecture -qDEB_HOST_MULTIARCH)
+triplet=i686-w64-mingw32
 
 # Only what the program and its tests use: Core, Gui, Widgets, Test, the
-# windows platform plugin. The windows plugin links OpenGL in 6.4, Direct2D
-# must stay while DirectWrite 3 is on, and Debian's source has no wintab.h.
+# windows platform plugin. Qt's default CPU baseline stays: the computers of
+# a school's rooms may well lack SSE4. Qt 5 builds its host tools (qmake,
+# moc, rcc, uic) itself.
 qt_options=(
+    -opensource -confirm-license
     -release -optimize-size -static -static-runtime -gc-binaries
-    -xplatform win32-g++
-    -qt-host-path /usr
-    -nomake examples -nomake tests
-    -opengl desktop -no-feature-vulkan
+    -xplatform win32-g++ -device-option CROSS_COMPILE=$triplet-
+    -nomake examples -nomake tests -nomake tools
+    -no-opengl -no-direct2d -no-feature-vulkan
     -no-dbus -no-icu -no-freetype -no-fontconfig -no-zstd
     -qt-zlib -qt-libpng -qt-pcre -qt-harfbuzz -qt-doubleconversion
     -no-gif -no-ico -no-libjpeg
     -no-feature-network -no-feature-sql -no-feature-xml -no-feature-concurrent
-    -no-feature-printsupport
+    -no-feature-printer
     -no-feature-tabletevent
     -no-feature-style-windowsvista
     # Widgets, dialogs and formats the program never shows, some of which the
@@ -67,31 +74,41 @@ qt_options=(
     -no-feature-toolbox -no-feature-fontcombobox -no-feature-commandlinkbutton
     -no-feature-datawidgetmapper -no-feature-listwidget -no-feature-treewidget
     -no-feature-tablewidget -no-feature-tableview
-    -no-feature-mimetype -no-feature-textodfwriter -no-feature-textmarkdownreader
+    -no-feature-mimetype -no-feature-textodfwriter -no-libmd4c
     -no-feature-textmarkdownwriter -no-feature-pdf -no-feature-sharedmemory
     -no-feature-systemsemaphore
-)
-qt_cmake_options=(
-    -DQT_HOST_PATH_CMAKE_DIR=/usr/lib/$multiarch/cmake
-    -DCMAKE_TOOLCHAIN_FILE=$root/cmake/mingw-w64.cmake
+    # What Qt 5 has in its core and widgets and Qt 6 has left out or moved to
+    # modules of their own: the 8-bit and CJK text codecs, the state machine,
+    # the calendars other than the Gregorian, the list of top-level domains;
+    # and item views, whose one user here would be a combo box.
+    -no-feature-codecs -no-feature-big_codecs -no-feature-statemachine
+    -no-feature-jalalicalendar -no-feature-hijricalendar -no-feature-islamiccivilcalendar
+    -no-feature-topleveldomain -no-feature-style-fusion -no-feature-movie
+    -no-feature-itemviews -no-feature-combobox -no-feature-completer
+    -no-feature-filesystemmodel
 )
 
 key=$( {
     echo "$qt_source_version"
     printf '%s\n' "${qt_options[@]}"
-    cat cmake/mingw-w64.cmake
-    x86_64-w64-mingw32-g++-posix --version | head -1
+    $triplet-g++-posix --version | head -1
 } | sha256sum | cut -c1-12)
 cache=${XDG_CACHE_HOME:-$HOME/.cache}/numsys
-qt=$cache/qt-$qt_version-mingw-$key
+qt=$cache/qt-$qt_version-mingw32-$key
 
 # Configures, builds and installs Qt from the source in $1, building in $2.
 build_qt() {
     cd "$2"
-    "$1/configure" -prefix "$qt" "${qt_options[@]}" -- "${qt_cmake_options[@]}" \
+    # The mkspec calls $CROSS_COMPILE-g++, which may be either thread model.
+    mkdir -p bin
+    for tool in gcc g++; do
+        ln -sf "/usr/bin/$triplet-$tool-posix" "bin/$triplet-$tool"
+    done
+    local path=$PWD/bin:$PATH
+    PATH=$path "$1/configure" -prefix "$qt" "${qt_options[@]}" \
         >configure.log 2>&1 || { tail -40 configure.log >&2; return 1; }
-    cmake --build . --parallel "$jobs" >build.log 2>&1 || { tail -40 build.log >&2; return 1; }
-    cmake --install . >install.log 2>&1 || { tail -40 install.log >&2; return 1; }
+    PATH=$path make -j"$jobs" >build.log 2>&1 || { tail -40 build.log >&2; return 1; }
+    PATH=$path make install >install.log 2>&1 || { tail -40 install.log >&2; return 1; }
     cd "$root"
 }
 
@@ -100,7 +117,7 @@ if [[ -f $qt/.complete ]]; then
 else
     # apt-get source needs a deb-src entry; it names the machine's own mirror.
     deb_src=/etc/apt/sources.list.d/numsys-deb-src.sources
-    if ! apt-get source --print-uris -qq "qt6-base=$qt_source_version" >/dev/null 2>&1 &&
+    if ! apt-get source --print-uris -qq "$qt_package=$qt_source_version" >/dev/null 2>&1 &&
         [[ ! -f $deb_src ]]; then
         mirror=$(awk '/^URIs:/ {print $2; exit}' /etc/apt/sources.list.d/debian.sources 2>/dev/null || true)
         [[ -n $mirror ]] || mirror=$(awk '/^deb / {print $2; exit}' /etc/apt/sources.list 2>/dev/null || true)
@@ -110,42 +127,39 @@ else
         "${sudo[@]}" apt-get update -qq
     fi
 
-    src=$cache/src/qt6-base-$qt_source_version
+    src=$cache/src/$qt_package-$qt_source_version
     if [[ ! -f $src/.unpacked ]]; then
         rm -rf "$src"
         mkdir -p "$src"
-        (cd "$src" && apt-get source -qq "qt6-base=$qt_source_version")
+        (cd "$src" && apt-get source -qq "$qt_package=$qt_source_version")
         touch "$src/.unpacked"
     fi
-    source_dir=$(find "$src" -mindepth 1 -maxdepth 1 -type d -name 'qt6-base-*' | head -1)
+    source_dir=$(find "$src" -mindepth 1 -maxdepth 1 -type d -name "$qt_package-*" | head -1)
 
     build=$cache/build-qt-$key
     rm -rf "$build" "$qt"
     mkdir -p "$build"
-    echo "Building Qt $qt_version for Windows into $qt (once per machine)"
+    echo "Building Qt $qt_version for 32-bit Windows into $qt (once per machine)"
     TIMEFORMAT='%R s wall, %U s user, %S s system'
-    timing=$cache/qt-$qt_version-mingw-$key.time
+    timing=$cache/qt-$qt_version-mingw32-$key.time
     { time build_qt "$source_dir" "$build" 2>&3; } 3>&2 2>"$timing"
     echo "Qt build: $(cat "$timing")"
     printf '%s\n' "${qt_options[@]}" >"$qt/.complete"
     rm -rf "$build"
 fi
-
 # A build made against another Qt starts afresh: CMake reads the toolchain once.
-toolchain=$qt/lib/cmake/Qt6/qt.toolchain.cmake
 if [[ -f build-windows/CMakeCache.txt ]] &&
-    ! grep -qx "Qt6_DIR:PATH=$qt/lib/cmake/Qt6" build-windows/CMakeCache.txt; then
+    ! grep -qx "Qt5_DIR:PATH=$qt/lib/cmake/Qt5" build-windows/CMakeCache.txt; then
     rm -rf build-windows
 fi
-cmake -S . -B build-windows -G Ninja -DCMAKE_BUILD_TYPE=MinSizeRel \
-    -DCMAKE_TOOLCHAIN_FILE="$toolchain" \
-    -DQT_CHAINLOAD_TOOLCHAIN_FILE="$root/cmake/mingw-w64.cmake"
+cmake -S . -B build-windows -G Ninja -DCMAKE_BUILD_TYPE=MinSizeRel -DNUMSYS_QT=5 \
+    -DCMAKE_TOOLCHAIN_FILE="$root/cmake/mingw-w64-i686.cmake" -DCMAKE_PREFIX_PATH="$qt"
 if $test; then
     cmake --build build-windows --parallel "$jobs"
 else
     cmake --build build-windows --parallel "$jobs" --target numsys
 fi
-x86_64-w64-mingw32-strip build-windows/numsys.exe
+$triplet-strip build-windows/numsys.exe
 echo "$root/build-windows/numsys.exe"
 $test || exit 0
 
@@ -158,9 +172,15 @@ $test || exit 0
 # and tst_textfit, whose start window in the frame Wine
 # draws (38 px above, 8 at the sides) leaves 344 px below the menu bar,
 # where the credit line needs 347.
-/usr/bin/python3 tests/desktop/session.py -- \
-    ctest --test-dir build-windows --output-on-failure --parallel "$jobs" \
-    -E '^(tst_strayinput|tst_textfit)$'
+# Each runs twice, in a prefix telling the programs they run on Windows 7 and
+# in one telling them Windows 10: Qt 5 takes other ways on each (DPI, the
+# theme, fonts).
+for windows in win7 win10; do
+    echo "== The Windows tests under Wine as $windows"
+    NUMSYS_WINE_WINDOWS=$windows /usr/bin/python3 tests/desktop/session.py -- \
+        ctest --test-dir build-windows --output-on-failure --parallel "$jobs" \
+        -E '^(tst_strayinput|tst_textfit)$'
+done
 
 # The Linux build runs the end-to-end tests: its desktop session drives the
 # exe in Wine.

@@ -39,17 +39,31 @@ QAccessibleInterface *accessibleFor(const QString &className, QObject *object)
     return nullptr;
 }
 
+#ifdef Q_OS_WIN
+// Qt declares the process unaware of the screen's dots per inch (qt.conf), so
+// that Windows magnifies the windows. A process made aware before it could say
+// so, as Wine makes every process, still gets unaware windows: a window takes
+// the awareness of the thread that makes it. The call came with Windows 10
+// 1607 and is looked up, so that the exe loads on Windows 7 and 8.1, where a
+// process is unaware unless its manifest or a call of its own says otherwise.
+void makeThreadDpiUnaware()
+{
+    using SetContext = DPI_AWARENESS_CONTEXT(WINAPI *)(DPI_AWARENESS_CONTEXT);
+    const FARPROC found
+        = GetProcAddress(GetModuleHandleW(L"user32.dll"), "SetThreadDpiAwarenessContext");
+    // Through void (*)(), which GCC lets become any function type without a warning.
+    if (const auto setContext = reinterpret_cast<SetContext>(reinterpret_cast<void (*)()>(found)))
+        setContext(DPI_AWARENESS_CONTEXT_UNAWARE);
+}
+#endif
+
 } // namespace
 
 Application::Application(int &argc, char **argv)
     : QApplication(argc, argv), clickGuard(new ClickGuard(this))
 {
 #ifdef Q_OS_WIN
-    // Qt declares the process unaware of the screen's dots per inch (qt.conf),
-    // so that Windows magnifies the windows. A process made aware before it
-    // could say so, as Wine makes every process, still gets unaware windows:
-    // a window takes the awareness of the thread that makes it.
-    SetThreadDpiAwarenessContext(DPI_AWARENESS_CONTEXT_UNAWARE);
+    makeThreadDpiUnaware();
 #endif
     // The main form alone ends the program, whatever else is still open.
     setQuitOnLastWindowClosed(false);

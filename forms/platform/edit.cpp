@@ -1,5 +1,6 @@
 #include "edit.h"
 
+#include "mouseposition.h"
 #include "oneline.h"
 #include "typing.h"
 
@@ -83,7 +84,7 @@ QString Edit::typed(const QString &text)
 void Edit::mouseReleaseEvent(QMouseEvent *event)
 {
     QLineEdit::mouseReleaseEvent(event);
-    if (event->button() == Qt::LeftButton && rect().contains(event->position().toPoint()))
+    if (event->button() == Qt::LeftButton && rect().contains(mousePosition(event)))
         emit clicked();
 }
 
@@ -115,7 +116,7 @@ void Edit::pasteFirstLine()
         return;
     const QString text = QGuiApplication::clipboard()->text();
     const QString line
-        = text.first(std::find_if(text.cbegin(), text.cend(), isLineBreak) - text.cbegin());
+        = text.left(std::find_if(text.cbegin(), text.cend(), isLineBreak) - text.cbegin());
     if (!line.isEmpty() || hasSelectedText())
         insert(line);
 }

@@ -36,6 +36,10 @@ std::optional<QMargins> frameMargins(const QWidget *window)
             qRound((outer.bottom - client.bottom) / ratio));
     }
 #endif
+    // A window not made yet has no frame; Qt 5.15 would count it one pixel
+    // narrower and lower than its client area.
+    if (!window->testAttribute(Qt::WA_WState_Created))
+        return QMargins();
     const QRect inner = window->geometry();
     const QRect frame = window->frameGeometry();
     return QMargins(inner.left() - frame.left(), inner.top() - frame.top(),

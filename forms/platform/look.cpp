@@ -1,6 +1,7 @@
 #include "look.h"
 
 #include "edit.h"
+#include "fontfamilies.h"
 #include "oneline.h"
 
 #include <QFontDatabase>
@@ -20,7 +21,7 @@ QString tahomaFamily()
     // families() rather than hasFamily(): the latter resolves aliases through
     // fontconfig, which costs more than all the rest of the start-up's fonts.
     const QString tahoma = u"Tahoma"_s;
-    if (QFontDatabase::families().contains(tahoma))
+    if (fontFamilies().contains(tahoma))
         return tahoma;
 #ifdef Q_OS_WIN
     // Windows has its own; a system without it is not patched from elsewhere.

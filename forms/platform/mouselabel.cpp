@@ -1,5 +1,7 @@
 #include "mouselabel.h"
 
+#include "mouseposition.h"
+
 #include <QMouseEvent>
 
 namespace platform {
@@ -27,7 +29,7 @@ void MouseLabel::mouseDoubleClickEvent(QMouseEvent *event)
 
 void MouseLabel::mouseReleaseEvent(QMouseEvent *event)
 {
-    const bool inside = rect().contains(event->position().toPoint());
+    const bool inside = rect().contains(mousePosition(event));
     if (event->button() == Qt::LeftButton) {
         const bool click = clickPending && inside;
         clickPending = false;

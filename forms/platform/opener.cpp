@@ -24,7 +24,7 @@ Opener::~Opener()
 #ifndef Q_OS_WIN
     // An xdg-open still at work when its window goes is stopped; its answer
     // would find no one to tell.
-    for (QProcess *process : findChildren<QProcess *>(Qt::FindDirectChildrenOnly)) {
+    for (QProcess *process : findChildren<QProcess *>(QString(), Qt::FindDirectChildrenOnly)) {
         process->disconnect(this);
         process->kill();
         process->waitForFinished();

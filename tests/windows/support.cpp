@@ -14,6 +14,7 @@
 #include <QLineEdit>
 #include <QMenu>
 #include <QMenuBar>
+#include <QPointer>
 #include <QPushButton>
 #include <QTimer>
 #include <QWindow>
@@ -45,6 +46,13 @@ Forms::Forms()
 Forms::~Forms()
 {
     delete Form1;
+#if QT_VERSION < QT_VERSION_CHECK(6, 0, 0)
+    // The main form's end quits the application. Qt 5.15 quits even with no
+    // loop running, as here, and then every later loop, a box's too, ends at
+    // once, until the application's own loop has run and ended.
+    QTimer::singleShot(0, [] { QCoreApplication::exit(0); });
+    QCoreApplication::exec();
+#endif
 }
 
 bool checked(const std::function<void()> &checks)
@@ -71,19 +79,34 @@ void click(QWidget *widget)
     QTest::mouseClick(widget, Qt::LeftButton, Qt::NoModifier, widget->rect().center());
 }
 
+namespace {
+
+// A key's press and release. What the press does may take the window with it
+// (a box answered, the program ended): the release then goes nowhere, as
+// Qt 6's QTest has it and Qt 5.15's does not.
+void keyClick(QWindow *window, Qt::Key key, const QString &text, Qt::KeyboardModifiers modifiers)
+{
+    const QPointer<QWindow> target = window;
+    QTest::sendKeyEvent(QTest::Press, window, key, text, modifiers);
+    if (target)
+        QTest::sendKeyEvent(QTest::Release, target, key, text, modifiers);
+}
+
+} // namespace
+
 void press(Qt::Key key, const QString &text, Qt::KeyboardModifiers modifiers)
 {
     if (!QTest::qWaitFor([] { return QGuiApplication::focusWindow() != nullptr; })) {
         QTest::qFail("no window has the focus to take a key", __FILE__, __LINE__);
         return;
     }
-    QTest::sendKeyEvent(QTest::Click, QGuiApplication::focusWindow(), key, text, modifiers);
+    keyClick(QGuiApplication::focusWindow(), key, text, modifiers);
 }
 
 void press(QWidget *window, Qt::Key key, const QString &text, Qt::KeyboardModifiers modifiers)
 {
     if (QWindow *handle = window->window()->windowHandle())
-        QTest::sendKeyEvent(QTest::Click, handle, key, text, modifiers);
+        keyClick(handle, key, text, modifiers);
 }
 
 void typeCharacter(QChar c, QWidget *window)
@@ -253,6 +276,44 @@ bool underWine()
     return false;
 #endif
 }
+
+#ifdef Q_OS_WIN
+namespace {
+
+template <typename Function>
+Function lookUp(const wchar_t *dll, const char *name)
+{
+    const HMODULE module = LoadLibraryW(dll);
+    const FARPROC found = module ? GetProcAddress(module, name) : nullptr;
+    return reinterpret_cast<Function>(reinterpret_cast<void (*)()>(found));
+}
+
+} // namespace
+
+bool processDpiUnaware()
+{
+    // SHCORE came with Windows 8.1; the process's awareness, as one flag, with Vista.
+    using GetAwareness = HRESULT(WINAPI *)(HANDLE, int *);
+    if (const auto get = lookUp<GetAwareness>(L"shcore.dll", "GetProcessDpiAwareness")) {
+        int awareness = -1;
+        return SUCCEEDED(get(nullptr, &awareness)) && awareness == 0;
+    }
+    return !IsProcessDPIAware();
+}
+
+bool windowDpiUnaware(QWidget *window)
+{
+    using GetContext = DPI_AWARENESS_CONTEXT(WINAPI *)(HWND);
+    using GetAwareness = DPI_AWARENESS(WINAPI *)(DPI_AWARENESS_CONTEXT);
+    const auto context = lookUp<GetContext>(L"user32.dll", "GetWindowDpiAwarenessContext");
+    const auto awareness
+        = lookUp<GetAwareness>(L"user32.dll", "GetAwarenessFromDpiAwarenessContext");
+    if (!context || !awareness)
+        return processDpiUnaware();
+    const auto hwnd = reinterpret_cast<HWND>(window->winId());
+    return awareness(context(hwnd)) == DPI_AWARENESS_UNAWARE;
+}
+#endif
 
 QRect outerGeometry(QWidget *window)
 {

@@ -2,6 +2,8 @@
 
 #include "boxhand.h"
 
+#include <QMargins>
+#include <QMetaType>
 #include <QRect>
 #include <QString>
 #include <QTest>
@@ -94,6 +96,14 @@ QRect outerGeometry(QWidget *window);
 // Whether this Windows program runs under Wine rather than on Windows.
 bool underWine();
 
+#ifdef Q_OS_WIN
+// Whether the process, or one window, is unaware of the screen's dots per
+// inch. The calls that tell are looked up: Windows 7 has only the process's
+// awareness, which its windows share.
+bool processDpiUnaware();
+bool windowDpiUnaware(QWidget *window);
+#endif
+
 // Where no window manager activates the window under a closed box again,
 // the test does what one would.
 bool activateAfterBox(QWidget *window);
@@ -108,6 +118,10 @@ template <typename Test>
 int run(int argc, char *argv[]);
 
 } // namespace support
+
+// Qt's own types in the tests' data columns, which Qt 5.15 does not declare.
+Q_DECLARE_METATYPE(Qt::MouseButton)
+Q_DECLARE_METATYPE(QMargins)
 
 #include "platform/application.h"
 

@@ -41,6 +41,11 @@ enum class Before { Fresh, Opened };
 // not be run, one whose interpreter is missing, or none at all.
 enum class XdgOpen { Answering, NotExecutable, CannotStart, Missing };
 
+Q_DECLARE_METATYPE(Route)
+Q_DECLARE_METATYPE(Way)
+Q_DECLARE_METATYPE(Before)
+Q_DECLARE_METATYPE(XdgOpen)
+
 namespace {
 
 const QString siteUrl = settings::siteUrl();
@@ -823,7 +828,7 @@ void TestAboutWindow::answersInAnyOrder()
     const QRgb end = failures == 2 ? TForm4::link : TForm4::vlink;
     QCOMPARE(colourOf(label), end);
     QVERIFY(drawnIn(label, end));
-    QCOMPARE(desktop.calls(), QStringList(2, handed(siteUrl)));
+    QCOMPARE(desktop.calls(), (QStringList{handed(siteUrl), handed(siteUrl)}));
 }
 
 void TestAboutWindow::answerWhilePressed_data()

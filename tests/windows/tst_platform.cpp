@@ -30,17 +30,16 @@
 
 #include <stdexcept>
 
-#ifdef Q_OS_WIN
-#include <shellscalingapi.h>
-#include <windows.h>
-#endif
-
 using namespace Qt::StringLiterals;
 
 enum class Resizing { Resize, WindowSystem, Maximise, FullScreen, MaximiseAndBack };
 
 // Ways other than the clipboard for a text to go into a field.
 enum class PutIn { SetText, Insert, InputMethod, Drop, ReaderSetText, ReaderInsert };
+
+Q_DECLARE_METATYPE(Resizing)
+Q_DECLARE_METATYPE(PutIn)
+Q_DECLARE_METATYPE(support::Answer)
 
 namespace {
 
@@ -663,9 +662,7 @@ void TestPlatform::processIsDpiUnaware()
     QVERIFY(QLibraryInfo::platformPluginArguments(u"Windows"_s).contains(u"dpiawareness=0"_s));
     if (support::underWine())
         QSKIP("Wine 8 makes every process per-monitor aware and refuses to change it");
-    PROCESS_DPI_AWARENESS awareness = PROCESS_PER_MONITOR_DPI_AWARE;
-    QVERIFY(SUCCEEDED(GetProcessDpiAwareness(nullptr, &awareness)));
-    QCOMPARE(awareness, PROCESS_DPI_UNAWARE);
+    QVERIFY(support::processDpiUnaware());
 }
 
 void TestPlatform::windowsAreDpiUnaware_data()
@@ -681,9 +678,7 @@ void TestPlatform::windowsAreDpiUnaware()
     platform::Form *window = form(number);
     platform::showForm(window);
     QVERIFY(QTest::qWaitForWindowExposed(window));
-    const auto hwnd = reinterpret_cast<HWND>(window->winId());
-    QCOMPARE(GetAwarenessFromDpiAwarenessContext(GetWindowDpiAwarenessContext(hwnd)),
-        DPI_AWARENESS_UNAWARE);
+    QVERIFY(support::windowDpiUnaware(window));
     QCOMPARE(window->devicePixelRatioF(), 1.0);
 }
 #endif

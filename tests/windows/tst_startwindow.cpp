@@ -31,6 +31,10 @@ enum class Closing { Menu, Close, WindowSystem };
 
 enum class PasteBy { CtrlV, ShiftInsert, Menu };
 
+Q_DECLARE_METATYPE(Entry)
+Q_DECLARE_METATYPE(Closing)
+Q_DECLARE_METATYPE(PasteBy)
+
 namespace {
 
 using texts::classHint;

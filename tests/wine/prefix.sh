@@ -2,17 +2,21 @@
 # Makes a Wine prefix at PREFIX for the Windows programs' tests: a 64-bit
 # prefix of its own, initialised once, with Wine's stand-ins for the system's
 # fonts (Tahoma, and Marlett, which draws the title-bar buttons) as a Windows
-# computer has them. Running it again on a ready prefix does nothing,
-# unless Wine has changed since: a prefix holds the system files of the Wine
-# that made it, and another Wine cannot load them ("could not load
-# kernel32.dll"), so it is then made afresh. Needs Debian's wine, wine64 and
-# fonts-wine.
+# computer has them, telling its programs they run on the Windows that
+# NUMSYS_WINE_WINDOWS names: win7 or win10 (the default). Running it again on
+# a ready prefix does nothing, unless Wine or that Windows has changed since:
+# a prefix holds the system files of the Wine that made it, and another Wine
+# cannot load them ("could not load kernel32.dll"), so it is then made afresh.
+# Needs Debian's wine, wine64, wine32 and fonts-wine (tests/wine/deps.sh).
 #
-# usage: prefix.sh PREFIX
+# usage: [NUMSYS_WINE_WINDOWS=win7|win10] prefix.sh PREFIX
 set -euo pipefail
-(($# == 1)) || { sed -n '11p' "$0" >&2; exit 2; }
+(($# == 1)) || { sed -n '12p' "$0" >&2; exit 2; }
 prefix=$(realpath -m "$1")
 ready=$prefix/.numsys-ready
+windows=${NUMSYS_WINE_WINDOWS:-win10}
+[[ $windows == win7 || $windows == win10 ]] ||
+    { echo "FAIL: NUMSYS_WINE_WINDOWS is win7 or win10, not '$windows'" >&2; exit 2; }
 
 for tool in wine wineboot wineserver; do
     command -v "$tool" >/dev/null ||
@@ -21,6 +25,7 @@ done
 
 # Wine as installed: its version and every package of it, with theirs.
 wine=$( {
+    echo "$windows"
     wine --version 2>/dev/null
     dpkg-query -W -f='${db:Status-Abbrev} ${binary:Package} ${Version}\n' \
         'wine*' 'libwine*' 'fonts-wine' 2>/dev/null | grep '^ii' || true
@@ -37,6 +42,7 @@ export WINEDLLOVERRIDES="mscoree=;mshtml="
 mkdir -p "$prefix"
 # wineboot asks no display of its own; keep it off any that is set.
 env -u DISPLAY -u WAYLAND_DISPLAY wineboot --init >/dev/null 2>&1
+env -u DISPLAY -u WAYLAND_DISPLAY wine winecfg -v "$windows" >/dev/null 2>&1
 wineserver --wait
 mkdir -p "$prefix/drive_c/windows/Fonts"
 cp -f "$fonts"/* "$prefix/drive_c/windows/Fonts/"

@@ -4,14 +4,17 @@
 # output on the console. The X display is the caller's: the tests run in the
 # shared desktop session (tests/desktop/session.py), which sets DISPLAY.
 #
-# usage: run.sh PREFIX PROGRAM [ARG...]
+# usage: [NUMSYS_WINE_WINDOWS=win7|win10] run.sh PREFIX PROGRAM [ARG...]
 #
-# PREFIX is the Wine prefix, made on first use; it is made afresh whenever
-# this script or Wine changes. Needs Debian's wine, wine64 and fonts-wine.
+# The Wine prefix is PREFIX-win7 or PREFIX-win10, after the Windows its
+# programs are told they run on (win10 unless NUMSYS_WINE_WINDOWS says
+# otherwise), made on first use; it is made afresh whenever this script or
+# Wine changes. Needs Debian's wine, wine64, wine32 and fonts-wine.
 set -euo pipefail
 
-(($# >= 2)) || { sed -n 2,11p "$0" >&2; exit 2; }
-prefix=$(realpath -m "$1")
+(($# >= 2)) || { sed -n 2,13p "$0" >&2; exit 2; }
+export NUMSYS_WINE_WINDOWS=${NUMSYS_WINE_WINDOWS:-win10}
+prefix=$(realpath -m "$1")-$NUMSYS_WINE_WINDOWS
 shift
 
 for tool in wine wineboot wineserver flock; do

@@ -10,6 +10,7 @@
 #include "oracle.h"
 #include "platform/application.h"
 #include "platform/linklabel.h"
+#include "platform/mouseposition.h"
 #include "quiz.h"
 #include "result.h"
 #include "settings.h"
@@ -120,7 +121,7 @@ bool Model::eventFilter(QObject *watched, QEvent *event)
     if (Form2 && watched == Form2->Edit1 && event->type() == QEvent::MouseButtonRelease) {
         const auto *release = static_cast<QMouseEvent *>(event);
         if (release->button() == Qt::LeftButton
-            && Form2->Edit1->rect().contains(release->position().toPoint()))
+            && Form2->Edit1->rect().contains(platform::mousePosition(release)))
             touched = true;
     } else if (Form3 && watched == Form3 && event->type() == QEvent::Show
         && !event->spontaneous()) {

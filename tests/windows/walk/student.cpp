@@ -815,17 +815,17 @@ void Student::menuByKeyboard()
     const int downs = dice.pick(3);
     journal.note(u"menu by keyboard: Alt, Down, %1 x Down, Enter"_s.arg(downs));
     journal.count(u"menu: by keyboard"_s);
-    QWindow *window = Form1->windowHandle();
-    QTest::keyClick(window, Qt::Key_Alt);
-    QTest::keyClick(window, Qt::Key_Down);
+    // "Закрыть" ends the program, and Form1's window with it, on its press.
+    support::press(Form1, Qt::Key_Alt);
+    support::press(Form1, Qt::Key_Down);
     if (!QApplication::activePopupWidget()) {
         journal.count(u"menu: keyboard did not open it"_s);
         return;
     }
     for (int i = 0; i < downs && QApplication::activePopupWidget(); ++i)
-        QTest::keyClick(window, Qt::Key_Down);
+        support::press(Form1, Qt::Key_Down);
     if (QApplication::activePopupWidget())
-        QTest::keyClick(window, Qt::Key_Return);
+        support::press(Form1, Qt::Key_Return, u"\r"_s);
 }
 
 void Student::click(QWidget *widget)
