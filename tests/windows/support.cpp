@@ -146,13 +146,16 @@ void paste(const QString &text, QWidget *window)
 
 bool chooseInMenu(QAction *item)
 {
+    // Through the window system, as a user's clicks come: a menu takes no
+    // click at the point where the pointer stood when it opened, and only
+    // the window system tells it where that was.
     return checked([item] {
         QMenuBar *bar = Form1->MainMenu1;
-        QTest::mouseClick(bar, Qt::LeftButton, Qt::NoModifier,
+        mouse(QTest::MouseClick, bar, Qt::LeftButton,
             bar->actionGeometry(Form1->N1->menuAction()).center());
         QTRY_VERIFY(Form1->N1->isVisible());
-        QTest::mouseClick(
-            Form1->N1, Qt::LeftButton, Qt::NoModifier, Form1->N1->actionGeometry(item).center());
+        mouse(
+            QTest::MouseClick, Form1->N1, Qt::LeftButton, Form1->N1->actionGeometry(item).center());
         QTRY_VERIFY(!Form1->N1->isVisible());
     });
 }
