@@ -47,6 +47,22 @@ Forms::~Forms()
     delete Form1;
 }
 
+OtherProgram::OtherProgram()
+{
+    window.setTitle(u"other program"_s);
+    window.resize(200, 100);
+}
+
+bool OtherProgram::comeInFront()
+{
+    return checked([this] {
+        window.show();
+        window.requestActivate();
+        QVERIFY(QTest::qWaitForWindowActive(&window));
+        QTRY_COMPARE(QApplication::activeWindow(), nullptr);
+    });
+}
+
 bool checked(const std::function<void()> &checks)
 {
     checks();
