@@ -1,6 +1,7 @@
 #include "opener.h"
 
 #include <QDesktopServices>
+#include <QGuiApplication>
 #include <QUrl>
 #include <QWidget>
 
@@ -57,7 +58,12 @@ void Opener::openOnDesktop(const QString &url)
 {
     const QString program = QStandardPaths::findExecutable(u"xdg-open"_s);
     if (program.isEmpty()) {
-        emit answered(url, QDesktopServices::openUrl(QUrl(url)));
+        // Under Wayland Qt 6.6 and later answer yes at once and look for an
+        // opener only once the compositor's activation token has come: there
+        // their yes says nothing, and with no xdg-open the address is taken
+        // as not opened.
+        const bool answersBeforeTrying = QGuiApplication::platformName().startsWith(u"wayland"_s);
+        emit answered(url, !answersBeforeTrying && QDesktopServices::openUrl(QUrl(url)));
         return;
     }
     // The address is xdg-open's one argument, with no shell between. What it
