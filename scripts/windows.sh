@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # Builds build-windows/numsys.exe, one self-contained 64-bit Windows program,
-# on Debian 12, installing what is missing first. Qt is Debian's own qt6-base
+# on Debian 12 or 13, installing what is missing first. Qt is Debian's own qt6-base
 # source, cross-built once per machine into a cache outside the tree
 # (${XDG_CACHE_HOME:-~/.cache}/numsys/) and linked in statically.
 #
@@ -105,8 +105,11 @@ else
         mirror=$(awk '/^URIs:/ {print $2; exit}' /etc/apt/sources.list.d/debian.sources 2>/dev/null || true)
         [[ -n $mirror ]] || mirror=$(awk '/^deb / {print $2; exit}' /etc/apt/sources.list 2>/dev/null || true)
         [[ -n $mirror ]] || { echo "No Debian mirror found in the apt sources" >&2; exit 1; }
-        printf 'Types: deb-src\nURIs: %s\nSuites: bookworm bookworm-updates\nComponents: main\nSigned-By: /usr/share/keyrings/debian-archive-keyring.gpg\n' \
-            "$mirror" | "${sudo[@]}" tee "$deb_src" >/dev/null
+        # The source of the very Qt installed: the machine's own release.
+        suite=$(. /etc/os-release && echo "${VERSION_CODENAME:-}")
+        [[ -n $suite ]] || { echo "No release codename in /etc/os-release" >&2; exit 1; }
+        printf 'Types: deb-src\nURIs: %s\nSuites: %s %s-updates\nComponents: main\nSigned-By: /usr/share/keyrings/debian-archive-keyring.gpg\n' \
+            "$mirror" "$suite" "$suite" | "${sudo[@]}" tee "$deb_src" >/dev/null
         "${sudo[@]}" apt-get update -qq
     fi
 
