@@ -14,6 +14,7 @@
 #include <QLineEdit>
 #include <QMenu>
 #include <QMenuBar>
+#include <QPointer>
 #include <QPushButton>
 #include <QTimer>
 #include <QWindow>
@@ -167,12 +168,13 @@ bool chooseInMenu(QAction *item)
     // the window system tells it where that was.
     return checked([item] {
         QMenuBar *bar = Form1->MainMenu1;
+        // An item may end the program, and the menu with it.
+        const QPointer<QMenu> menu = Form1->N1;
         mouse(QTest::MouseClick, bar, Qt::LeftButton,
-            bar->actionGeometry(Form1->N1->menuAction()).center());
-        QTRY_VERIFY(Form1->N1->isVisible());
-        mouse(
-            QTest::MouseClick, Form1->N1, Qt::LeftButton, Form1->N1->actionGeometry(item).center());
-        QTRY_VERIFY(!Form1->N1->isVisible());
+            bar->actionGeometry(menu->menuAction()).center());
+        QTRY_VERIFY(menu->isVisible());
+        mouse(QTest::MouseClick, menu, Qt::LeftButton, menu->actionGeometry(item).center());
+        QTRY_VERIFY(!menu || !menu->isVisible());
     });
 }
 
