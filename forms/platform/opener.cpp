@@ -76,14 +76,23 @@ void Opener::openOnDesktop(const QString &url)
         emit answered(url, opened);
     };
     // Only 0 is success: 3, for one, says that no program takes the address.
-    connect(process, qOverload<int, QProcess::ExitStatus>(&QProcess::finished), this,
+    // The answer may bring up a box, whose event loop may run the process's
+    // deleteLater (Qt 6.8's does): it waits for the event loop rather than
+    // run inside the process's own signal, which would return into a deleted
+    // process.
+    connect(
+        process, qOverload<int, QProcess::ExitStatus>(&QProcess::finished), this,
         [answer](int code, QProcess::ExitStatus status) {
             answer(status == QProcess::NormalExit && code == 0);
-        });
-    connect(process, &QProcess::errorOccurred, this, [answer](QProcess::ProcessError error) {
-        if (error == QProcess::FailedToStart)
-            answer(false);
-    });
+        },
+        Qt::QueuedConnection);
+    connect(
+        process, &QProcess::errorOccurred, this,
+        [answer](QProcess::ProcessError error) {
+            if (error == QProcess::FailedToStart)
+                answer(false);
+        },
+        Qt::QueuedConnection);
     process->start(program, {url});
 }
 
