@@ -140,7 +140,11 @@ if [[ -f build-windows/CMakeCache.txt ]] &&
     ! grep -qx "Qt6_DIR:PATH=$qt/lib/cmake/Qt6" build-windows/CMakeCache.txt; then
     rm -rf build-windows
 fi
+# Debian 13's qt6-base skips the plugins' CMake packages by default
+# (enable_skip_plugins.patch); a static Qt links its windows platform plugin
+# only through them.
 cmake -S . -B build-windows -G Ninja -DCMAKE_BUILD_TYPE=MinSizeRel \
+    -DQT_SKIP_AUTO_PLUGIN_INCLUSION=OFF \
     -DCMAKE_TOOLCHAIN_FILE="$toolchain" \
     -DQT_CHAINLOAD_TOOLCHAIN_FILE="$root/cmake/mingw-w64.cmake"
 if $test; then
