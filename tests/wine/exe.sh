@@ -13,10 +13,11 @@ command -v wrestool >/dev/null || { echo "FAIL: wrestool is missing; it comes wi
 status=0
 fail() { echo "FAIL: $*" >&2; status=1; }
 
-# The system's own DLLs, and the API sets that stand for parts of them.
-system='advapi32|authz|comdlg32|d3d11|d3d9|dwmapi|dwrite|dxgi|gdi32|imm32|kernel32|msvcrt'
-system+='|netapi32|ole32|oleaut32|shcore|shell32|shlwapi|user32|userenv|uxtheme|version|winmm'
-system+='|ws2_32|wtsapi32|api-ms-win-core-[a-z0-9-]+'
+# The system's own DLLs, and the API sets that stand for parts of them
+# (d3d12 and setupapi, which Qt 6.8 links, are in every Windows 10 and 11).
+system='advapi32|authz|comdlg32|d3d11|d3d12|d3d9|dwmapi|dwrite|dxgi|gdi32|imm32|kernel32|msvcrt'
+system+='|netapi32|ole32|oleaut32|setupapi|shcore|shell32|shlwapi|user32|userenv|uxtheme|version'
+system+='|winmm|ws2_32|wtsapi32|api-ms-win-core-[a-z0-9-]+'
 imports=$("$objdump" -p "$program" | sed -n 's/^[[:space:]]*DLL Name: //p')
 [[ -n $imports ]] || fail "no imports read from $program"
 while read -r dll; do
