@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # Builds build-windows/numsys.exe, one self-contained 64-bit Windows program,
-# on Debian 12 or 13, installing what is missing first. Qt is Debian's own qt6-base
+# on Debian 12, installing what is missing first. Qt is Debian's own qt6-base
 # source, cross-built once per machine into a cache outside the tree
 # (${XDG_CACHE_HOME:-~/.cache}/numsys/) and linked in statically.
 #
@@ -38,6 +38,15 @@ qt_source_version=$(dpkg-query -W -f='${source:Version}' qt6-base-dev)
 qt_version=${qt_source_version%%+*}
 qt_version=${qt_version%%-*}
 multiarch=$(dpkg-architecture -qDEB_HOST_MULTIARCH)
+# numsys.exe holds its tests with Debian 12's Qt 6.4. Debian 13's Qt 6.8
+# builds it too, but under Wine its windows find no Tahoma (another face
+# comes instead) and the question window's focus after another window
+# differs, so its exe is not the one the tests held.
+if [[ $qt_version != 6.4.* ]]; then
+    echo "scripts/windows.sh needs Debian 12: numsys.exe is built from Debian 12's Qt 6.4" \
+        "source; this system's Qt $qt_version builds an exe whose fonts and focus differ" >&2
+    exit 1
+fi
 
 # Only what the program and its tests use: Core, Gui, Widgets, Test, the
 # windows platform plugin. The windows plugin links OpenGL in 6.4, Direct2D
