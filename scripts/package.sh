@@ -11,7 +11,8 @@ case ${1:-} in
     *) echo "usage: $0 [--install]" >&2; exit 2 ;;
 esac
 
-bash scripts/deps.sh cmake ninja-build g++ qt6-base-dev dpkg-dev file
+# appstream: the metainfo takes the form the system's AppStream reads.
+bash scripts/deps.sh cmake ninja-build g++ qt6-base-dev dpkg-dev file appstream
 
 # The package holds only what the install rules name: the program and its files.
 cmake -S . -B build-package -G Ninja -DCMAKE_BUILD_TYPE=Release -DBUILD_TESTING=OFF

@@ -41,6 +41,12 @@ if [[ ${NUMSYS_SANITIZE:-1} != 0 ]]; then
     cmake -S . -B build-asan -G Ninja -DCMAKE_BUILD_TYPE=Debug -DNUMSYS_WERROR=$werror \
         -DCMAKE_CXX_FLAGS="$sanitize" -DCMAKE_EXE_LINKER_FLAGS="$sanitize"
     cmake --build build-asan
+    # Qt 6.8 asks the desktop portal for its version as it starts; without a
+    # session bus to answer (the end-to-end runs under X) libdbus holds the
+    # call to the end, with Qt's watcher for it. The libdbus part is
+    # suppressed, but Qt's part has stacks cut short inside Qt, which no
+    # suppression can name; the portal plays no part in the program.
+    QT_NO_XDG_DESKTOP_PORTAL=1 \
     ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 \
     LSAN_OPTIONS=suppressions=$PWD/tests/sanitizers/lsan.supp \
     UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \

@@ -122,8 +122,11 @@ else
         mirror=$(awk '/^URIs:/ {print $2; exit}' /etc/apt/sources.list.d/debian.sources 2>/dev/null || true)
         [[ -n $mirror ]] || mirror=$(awk '/^deb / {print $2; exit}' /etc/apt/sources.list 2>/dev/null || true)
         [[ -n $mirror ]] || { echo "No Debian mirror found in the apt sources" >&2; exit 1; }
-        printf 'Types: deb-src\nURIs: %s\nSuites: bookworm bookworm-updates\nComponents: main\nSigned-By: /usr/share/keyrings/debian-archive-keyring.gpg\n' \
-            "$mirror" | "${sudo[@]}" tee "$deb_src" >/dev/null
+        # The source of the very Qt the release packages: the machine's own.
+        suite=$(. /etc/os-release && echo "${VERSION_CODENAME:-}")
+        [[ -n $suite ]] || { echo "No release codename in /etc/os-release" >&2; exit 1; }
+        printf 'Types: deb-src\nURIs: %s\nSuites: %s %s-updates\nComponents: main\nSigned-By: /usr/share/keyrings/debian-archive-keyring.gpg\n' \
+            "$mirror" "$suite" "$suite" | "${sudo[@]}" tee "$deb_src" >/dev/null
         "${sudo[@]}" apt-get update -qq
     fi
 

@@ -1,6 +1,7 @@
 #include "opener.h"
 
 #include <QDesktopServices>
+#include <QGuiApplication>
 #include <QUrl>
 #include <QWidget>
 
@@ -57,7 +58,12 @@ void Opener::openOnDesktop(const QString &url)
 {
     const QString program = QStandardPaths::findExecutable(u"xdg-open"_s);
     if (program.isEmpty()) {
-        emit answered(url, QDesktopServices::openUrl(QUrl(url)));
+        // Under Wayland Qt 6.6 and later answer yes at once and look for an
+        // opener only once the compositor's activation token has come: there
+        // their yes says nothing, and with no xdg-open the address is taken
+        // as not opened.
+        const bool answersBeforeTrying = QGuiApplication::platformName().startsWith(u"wayland"_s);
+        emit answered(url, !answersBeforeTrying && QDesktopServices::openUrl(QUrl(url)));
         return;
     }
     // The address is xdg-open's one argument, with no shell between. What it
@@ -70,14 +76,23 @@ void Opener::openOnDesktop(const QString &url)
         emit answered(url, opened);
     };
     // Only 0 is success: 3, for one, says that no program takes the address.
-    connect(process, qOverload<int, QProcess::ExitStatus>(&QProcess::finished), this,
+    // The answer may bring up a box, whose event loop may run the process's
+    // deleteLater (Qt 6.8's does): it waits for the event loop rather than
+    // run inside the process's own signal, which would return into a deleted
+    // process.
+    connect(
+        process, qOverload<int, QProcess::ExitStatus>(&QProcess::finished), this,
         [answer](int code, QProcess::ExitStatus status) {
             answer(status == QProcess::NormalExit && code == 0);
-        });
-    connect(process, &QProcess::errorOccurred, this, [answer](QProcess::ProcessError error) {
-        if (error == QProcess::FailedToStart)
-            answer(false);
-    });
+        },
+        Qt::QueuedConnection);
+    connect(
+        process, &QProcess::errorOccurred, this,
+        [answer](QProcess::ProcessError error) {
+            if (error == QProcess::FailedToStart)
+                answer(false);
+        },
+        Qt::QueuedConnection);
     process->start(program, {url});
 }
 

@@ -11,7 +11,8 @@ namespace platform {
 // took it. The Windows shell answers at once. Elsewhere xdg-open answers when
 // it ends, which may be long after, while the windows go on; without an
 // xdg-open the address goes through Qt's openUrl, which knows other openers
-// but can only tell whether one of them started.
+// but can only tell whether one of them started, and under Wayland not even
+// that.
 class Opener : public QObject
 {
     Q_OBJECT

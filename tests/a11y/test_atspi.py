@@ -134,7 +134,9 @@ class Toplevels:
     the protocol: for each live toplevel its title and window geometry, the
     outer bounds of the window, decorations drawn by the client included."""
 
-    REQUEST = re.compile(r'\]\[proto\] client (\S+) rq (\w+)@(\d+)\.(\w+)\((.*)\)$')
+    # Weston 14 names the client's process after its address; weston 10 does not.
+    REQUEST = re.compile(
+        r'\]\[proto\] client (\S+)(?: \(PID \d+\))? rq (\w+)@(\d+)\.(\w+)\((.*)\)$')
     NEW_TOPLEVEL = re.compile(r'new id xdg_toplevel@(\d+)')
     GEOMETRY = re.compile(r'(-?\d+), (-?\d+), (\d+), (\d+)')
     TITLE = re.compile(r'"(.*)"')

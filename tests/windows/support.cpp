@@ -55,6 +55,22 @@ Forms::~Forms()
 #endif
 }
 
+OtherProgram::OtherProgram()
+{
+    window.setTitle(u"other program"_s);
+    window.resize(200, 100);
+}
+
+bool OtherProgram::comeInFront()
+{
+    return checked([this] {
+        window.show();
+        window.requestActivate();
+        QVERIFY(QTest::qWaitForWindowActive(&window));
+        QTRY_COMPARE(QApplication::activeWindow(), nullptr);
+    });
+}
+
 bool checked(const std::function<void()> &checks)
 {
     checks();
@@ -169,14 +185,18 @@ void paste(const QString &text, QWidget *window)
 
 bool chooseInMenu(QAction *item)
 {
+    // Through the window system, as a user's clicks come: a menu takes no
+    // click at the point where the pointer stood when it opened, and only
+    // the window system tells it where that was.
     return checked([item] {
         QMenuBar *bar = Form1->MainMenu1;
-        QTest::mouseClick(bar, Qt::LeftButton, Qt::NoModifier,
-            bar->actionGeometry(Form1->N1->menuAction()).center());
-        QTRY_VERIFY(Form1->N1->isVisible());
-        QTest::mouseClick(
-            Form1->N1, Qt::LeftButton, Qt::NoModifier, Form1->N1->actionGeometry(item).center());
-        QTRY_VERIFY(!Form1->N1->isVisible());
+        // An item may end the program, and the menu with it.
+        const QPointer<QMenu> menu = Form1->N1;
+        mouse(QTest::MouseClick, bar, Qt::LeftButton,
+            bar->actionGeometry(menu->menuAction()).center());
+        QTRY_VERIFY(menu->isVisible());
+        mouse(QTest::MouseClick, menu, Qt::LeftButton, menu->actionGeometry(item).center());
+        QTRY_VERIFY(!menu || !menu->isVisible());
     });
 }
 

@@ -7,6 +7,7 @@
 #include <QRect>
 #include <QString>
 #include <QTest>
+#include <QWindow>
 
 #include <chrono>
 #include <functional>
@@ -19,6 +20,24 @@ class QWidget;
 // Helpers that check return whether their checks held, for a test to
 // QVERIFY, so that a test stops at the first thing that went wrong.
 namespace support {
+
+// Another program's window, which comes in front of the program's own when
+// asked: then none of the program's windows is active, as when the desktop
+// or another program has the focus. It goes with the object.
+class OtherProgram
+{
+public:
+    OtherProgram();
+    OtherProgram(const OtherProgram &) = delete;
+    OtherProgram &operator=(const OtherProgram &) = delete;
+
+    // Shows the window and activates it; returns whether the program's
+    // windows lost the activation to it.
+    bool comeInFront();
+
+private:
+    QWindow window;
+};
 
 // Creates Form1 to Form4 as main() does, but for the links, whose addresses
 // go through Qt's openUrl to the handlers a test sets as its browser; deletes

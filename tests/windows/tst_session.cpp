@@ -81,8 +81,9 @@ void TestSession::quizAsks()
     support::typeText(QString::number(quiz::b));
     support::click(Form2->Button1);
     QCOMPARE(quiz::ball, 1);
+    support::OtherProgram other;
     if (!inFront)
-        QApplication::setActiveWindow(nullptr);
+        QVERIFY(other.comeInFront());
 
     // The finish question, then, once the result is up, the result's own.
     QList<support::Reply> replies{{support::Answer::Click, finish}};
@@ -125,7 +126,8 @@ void TestSession::askedOverTheFormLeft()
     // As if opened before the work began, and brought forward.
     platform::showForm(Form4);
     QTRY_COMPARE(QApplication::activeWindow(), Form4);
-    QApplication::setActiveWindow(nullptr);
+    support::OtherProgram other;
+    QVERIFY(other.comeInFront());
     Form4->close();
 
     const support::Box box
