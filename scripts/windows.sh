@@ -163,7 +163,10 @@ else
     cmake --build build-windows --parallel "$jobs" --target numsys
 fi
 $triplet-strip build-windows/numsys.exe
+# The installer holds the exe as stripped.
+cmake --build build-windows --target numsys_msi
 echo "$root/build-windows/numsys.exe"
+echo "$root/build-windows/numsys.msi"
 $test || exit 0
 
 # The engine and window tests, all in one session: Wine's server and

@@ -12,6 +12,8 @@ add_custom_command(OUTPUT ${NUMSYS_ICO}
     COMMAND ${NUMSYS_ICOTOOL} -c -o ${NUMSYS_ICO} ${icon_files} -r ${icons}/numsys-256.png
     DEPENDS ${icon_files} ${icons}/numsys-256.png
     VERBATIM)
+# The installer gives Add or Remove Programs the same icon.
+set_property(TARGET numsys PROPERTY NUMSYS_ICON ${NUMSYS_ICO})
 
 # A quote in a resource string is written twice.
 string(REPLACE "\"" "\"\"" NUMSYS_RC_CREDIT "${NUMSYS_CREDIT}")
