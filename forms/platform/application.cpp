@@ -77,6 +77,12 @@ Application::Application(int &argc, char **argv)
     setWindowIcon(icon);
 
     connect(this, &QGuiApplication::commitDataRequest, this, &Application::commitData);
+#if QT_VERSION < QT_VERSION_CHECK(6, 0, 0)
+    // Qt 5 follows the handler with a close of every window, which asks the
+    // forms' questions again after a refusal and, while that box is up, holds
+    // the answer to the session manager back.
+    setFallbackSessionManagementEnabled(false);
+#endif
 }
 
 Application::~Application()
