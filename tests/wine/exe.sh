@@ -57,8 +57,8 @@ while read -r dll; do
 done <<<"$imports"
 echo "imports: $(echo $imports)"
 # Each DLL's functions follow its name, one a line: address, hint (decimal),
-# name; binutils 2.44 and later write address, ordinal or <none>, hint (hex),
-# name.
+# name; newer binutils (2.44 in Debian 13) write address, ordinal or <none>,
+# hint (hex), name.
 functions=$(awk '/DLL Name:/ { dll = $3 } dll && $1 ~ /^[0-9a-f]+$/ &&
     (NF == 3 && $2 ~ /^[0-9]+$/ || NF == 4 && $2 ~ /^(<none>|[0-9]+)$/ && $3 ~ /^[0-9a-f]+$/) {
     print dll, $NF }' <<<"$table")
