@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Builds build-windows/numsys.exe, one self-contained 32-bit Windows program
 # for Windows 7 SP1 to 11, 32- and 64-bit, and build-windows/numsys.msi, its
-# installer, on Debian 12, installing what is missing first. Qt is Debian's
+# installer, on Debian 12 or 13, installing what is missing first. Qt is Debian's
 # own Qt 5.15 source (qtbase-opensource-src), cross-built once per machine
 # into a cache outside the tree (${XDG_CACHE_HOME:-~/.cache}/numsys/) and
 # linked in statically.
@@ -170,20 +170,27 @@ echo "$root/build-windows/numsys.msi"
 $test || exit 0
 
 # The engine and window tests, all in one session: Wine's server and
-# services start once for all of them. Two do not hold under Wine, and are
-# left out: tst_strayinput, whose hidden-control cases type into the start
-# window with the About window open, where openbox, once the start window is
-# active, hands the focus to the About window that Wine makes transient for
-# it (Windows leaves it where it was, as Wine does with no window manager);
-# and tst_textfit, whose start window in the frame Wine
-# draws (38 px above, 8 at the sides) leaves 344 px below the menu bar,
-# where the credit line needs 347.
+# services start once for all of them. Wine 8 (Debian 12) runs them under
+# openbox. Later Wine (Debian 13 has Wine 10) leaves the windows' activation
+# and state to the X window manager, and openbox gives the activation back to
+# the window it had and maximises a fixed-size window, which the program then
+# sizes back, again and again; with no window manager Wine keeps them itself,
+# as Windows does. Two tests do not hold under Wine, and are left out:
+# tst_strayinput, whose hidden-control cases type into the start window with
+# the About window open, where openbox, once the start window is active,
+# hands the focus to the About window that Wine makes transient for it
+# (Windows leaves it where it was); and tst_textfit, whose start window in
+# the frame Wine draws (38 px above, 8 at the sides) leaves 344 px below the
+# menu bar, where the credit line needs 347.
+wine_major=$(wine --version | sed -n 's/^wine-\([0-9]*\)\..*/\1/p')
+wm=openbox
+[[ -z $wine_major ]] || ((wine_major <= 8)) || wm=none
 # Each runs twice, in a prefix telling the programs they run on Windows 7 and
 # in one telling them Windows 10: Qt 5 takes other ways on each (DPI, the
 # theme, fonts).
 for windows in win7 win10; do
     echo "== The Windows tests under Wine as $windows"
-    NUMSYS_WINE_WINDOWS=$windows /usr/bin/python3 tests/desktop/session.py -- \
+    NUMSYS_WINE_WINDOWS=$windows /usr/bin/python3 tests/desktop/session.py --wm "$wm" -- \
         ctest --test-dir build-windows --output-on-failure --parallel "$jobs" \
         -E '^(tst_strayinput|tst_textfit)$'
 done

@@ -194,8 +194,18 @@ transient_for() {
 # is the window manager's (its frame extents). Under Wine it is the frame
 # Windows would draw, the one in the program's window rectangle, whatever
 # the window manager draws instead: Wine's default metrics give a fixed-size
-# window with a caption 4 pixels on three sides and 23 on top.
-readonly WINE_FRAME="4, 4, 23, 4"
+# window with a caption 4 pixels on three sides and on top 23 in Wine 8
+# (Debian 12), 30 in Wine 10 (Debian 13).
+wine_frame() {
+    local version
+    version=$(wine --version 2>/dev/null | sed -n 's/^wine-\([0-9]*\)\..*/\1/p')
+    if [[ -n $version ]] && ((version <= 8)); then
+        echo "4, 4, 23, 4"
+    else
+        echo "4, 4, 30, 4"
+    fi
+}
+[[ -z $wine_prefix ]] || readonly WINE_FRAME=$(wine_frame)
 
 counted_frame() {
     if [[ -n $wine_prefix ]]; then

@@ -8,6 +8,7 @@
 #include "texts.h"
 
 #include <QApplication>
+#include <QByteArray>
 #include <QClipboard>
 #include <QInputMethodEvent>
 #include <QLabel>
@@ -295,6 +296,17 @@ bool underWine()
 #else
     return false;
 #endif
+}
+
+int wineVersion()
+{
+#ifdef Q_OS_WIN
+    using Version = const char *(__cdecl *)();
+    const FARPROC found = GetProcAddress(GetModuleHandleW(L"ntdll.dll"), "wine_get_version");
+    if (const auto version = reinterpret_cast<Version>(reinterpret_cast<void (*)()>(found)))
+        return QByteArray(version()).split('.').constFirst().toInt();
+#endif
+    return 0;
 }
 
 #ifdef Q_OS_WIN

@@ -115,6 +115,9 @@ QRect outerGeometry(QWidget *window);
 // Whether this Windows program runs under Wine rather than on Windows.
 bool underWine();
 
+// The major version of the Wine this Windows program runs under, 0 on Windows.
+int wineVersion();
+
 #ifdef Q_OS_WIN
 // Whether the process, or one window, is unaware of the screen's dots per
 // inch. The calls that tell are looked up: Windows 7 has only the process's

@@ -660,7 +660,7 @@ void TestPlatform::labelDrawsOneLine()
 void TestPlatform::processIsDpiUnaware()
 {
     QVERIFY(QLibraryInfo::platformPluginArguments(u"Windows"_s).contains(u"dpiawareness=0"_s));
-    if (support::underWine())
+    if (support::underWine() && support::wineVersion() <= 8)
         QSKIP("Wine 8 makes every process per-monitor aware and refuses to change it");
     QVERIFY(support::processDpiUnaware());
 }

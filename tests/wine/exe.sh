@@ -56,12 +56,15 @@ while read -r dll; do
         fail "imports $dll, which Windows 7 SP1 does not have"
 done <<<"$imports"
 echo "imports: $(echo $imports)"
-# Each DLL's functions follow its name, one a line: address, hint, name.
-functions=$(awk '/DLL Name:/ { dll = $3 } dll && NF == 3 && $1 ~ /^[0-9a-f]+$/ && $2 ~ /^[0-9]+$/ {
-    print dll, $3 }' <<<"$table")
+# Each DLL's functions follow its name, one a line: address, hint (decimal),
+# name; newer binutils (2.44 in Debian 13) write address, ordinal or <none>,
+# hint (hex), name.
+functions=$(awk '/DLL Name:/ { dll = $3 } dll && $1 ~ /^[0-9a-f]+$/ &&
+    (NF == 3 && $2 ~ /^[0-9]+$/ || NF == 4 && $2 ~ /^(<none>|[0-9]+)$/ && $3 ~ /^[0-9a-f]+$/) {
+    print dll, $NF }' <<<"$table")
 [[ -n $functions ]] || fail "no imported functions read from $program"
 while read -r dll function; do
-    [[ -z ${newer[$function]:-} ]] ||
+    [[ -z $function || -z ${newer[$function]:-} ]] ||
         fail "imports $function from $dll, which came with Windows ${newer[$function]}"
 done <<<"$functions"
 echo "functions: $(wc -l <<<"$functions"), none newer than Windows 7"
