@@ -40,7 +40,8 @@
 set -euo pipefail
 
 usage() {
-    sed -n '7,40p' "$0" >&2
+    # The comment from the usage line to its end.
+    awk 'NR >= 7 && !/^#/ { exit } NR >= 7' "$0" >&2
     exit 2
 }
 
