@@ -2,7 +2,7 @@
 # Windows 7 and 8.1 and on 32-bit Windows. What the project uses of Qt 6's
 # CMake commands and Qt 5.15 lacks is defined here, to do the same; the
 # modules' targets are Qt's version-less ones (Qt::Core, ...) in both.
-find_package(Qt5 5.15 REQUIRED COMPONENTS Core Gui Widgets Test)
+find_package(Qt5 5.15 REQUIRED COMPONENTS Core Gui Widgets)
 
 macro(qt_standard_project_setup)
     include(GNUInstallDirs)
