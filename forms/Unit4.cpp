@@ -58,7 +58,8 @@ TForm4::TForm4(QWidget *parent) : platform::Form(parent)
         return platform::addLabel(this, left, top, 19, text);
     };
     Label1 = label(112, 32, u"Электронный образовательный ресурс"_s);
-    Label2 = label(24, 80, u"Самостоятельная работа: системы счисления, версия 2.0"_s);
+    Label2 = label(
+        24, 80, u"Самостоятельная работа: системы счисления, версия "_s + settings::version());
     Label3 = label(112, 136, u"Автор: "_s + settings::author());
     Label4 = addLink(this, 216, 184, settings::siteUrl());
     Label5 = label(112, 184, u"Сайт: "_s);
