@@ -218,7 +218,8 @@ public:
                 });
         }
         const QString sleep = QStandardPaths::findExecutable(u"sleep"_s);
-        if (!folder.isValid() || sleep.isEmpty())
+        const QString mkdir = QStandardPaths::findExecutable(u"mkdir"_s);
+        if (!folder.isValid() || sleep.isEmpty() || mkdir.isEmpty())
             return;
         qputenv("PATH", QFile::encodeName(folder.path()));
         if (xdgOpen == XdgOpen::Missing) {
@@ -227,17 +228,20 @@ public:
         }
         const QString shell
             = xdgOpen == XdgOpen::CannotStart ? folder.filePath(u"no-shell"_s) : u"/bin/sh"_s;
+        // Each call takes its number by the directory only it could make, so
+        // that calls under way together never take the same one, and writes
+        // its line in one go.
         const QString script = uR"(#!%1
-printf '%s' "$#" >>'%2/calls'
-printf ' %s' "$@" >>'%2/calls'
-printf '\n' >>'%2/calls'
-n=0
-while read -r line; do n=$((n + 1)); done <'%2/calls'
+n=1
+while ! '%4' "%2/call$n" 2>/dev/null; do n=$((n + 1)); done
+line=$#
+for argument in "$@"; do line="$line $argument"; done
+printf '%s\n' "$line" >>'%2/calls'
 while [ ! -e "%2/answer$n" ]; do '%3' 0.01; done
 read -r status <"%2/answer$n"
 [ "$status" = kill ] && kill -KILL $$
 exit "$status"
-)"_s.arg(shell, folder.path(), sleep);
+)"_s.arg(shell, folder.path(), sleep, mkdir);
         QFile file(folder.filePath(u"xdg-open"_s));
         QFileDevice::Permissions permissions = QFileDevice::ReadOwner | QFileDevice::WriteOwner;
         if (xdgOpen != XdgOpen::NotExecutable)
