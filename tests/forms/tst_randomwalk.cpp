@@ -7,11 +7,14 @@
 // NUMSYS_WALK_TRACE=1 prints every step. A run that found a fault is kept in
 // found_data().
 
+#include "Unit2.h"
 #include "support.h"
 #include "walk.h"
 #include "warnings.h"
 
 #include <QElapsedTimer>
+#include <QLabel>
+#include <QPushButton>
 
 #include <random>
 
@@ -24,6 +27,7 @@ private slots:
     void cleanupTestCase();
     void found_data();
     void found();
+    void replaysItsQuestions();
     void walk();
 
 private:
@@ -81,6 +85,33 @@ void TestRandomWalk::found()
     int total = 0;
     const QString fault = runOnce(walk, run, 600, total);
     QVERIFY2(fault.isEmpty(), qPrintable(fault));
+}
+
+// A run replayed from its seed and number asks the same questions, the first
+// too, though the program seeds its questions from the clock.
+void TestRandomWalk::replaysItsQuestions()
+{
+    using namespace Qt::StringLiterals;
+    for (int run = 1; run <= 3; ++run) {
+        QStringList asked[2];
+        for (QStringList &questions : asked) {
+            support::Forms forms;
+            walk::Walk walk(2024);
+            walk.beginRun(run);
+            walk.fillAndStart(u"Анна"_s, u"8А"_s);
+            walk.endStep();
+            QVERIFY2(!walk.failed(), qPrintable(walk.report()));
+            QCOMPARE(walk.phase(), walk::Model::Phase::Quiz);
+            for (int question = 1; question <= 2; ++question) {
+                questions.append(Form2->Label3->text() + Form2->Label4->text());
+                walk.answer(u"0"_s);
+                walk.click(Form2->Button2);
+                walk.endStep();
+                QVERIFY2(!walk.failed(), qPrintable(walk.report()));
+            }
+        }
+        QCOMPARE(asked[0], asked[1]);
+    }
 }
 
 void TestRandomWalk::walk()

@@ -25,6 +25,10 @@ class Dice
 public:
     void seed(quint32 seed, int run);
 
+    // The seed the quiz draws the run's questions from: taken from the same
+    // two numbers, apart from the walk's own draws, which it leaves as they are.
+    quint32 quizSeed() const { return questions; }
+
     int pick(int n) { return std::uniform_int_distribution<int>(0, n - 1)(generator); }
     bool chance(int percent) { return pick(100) < percent; }
     quint32 draw() { return quint32(generator()); }
@@ -53,6 +57,7 @@ public:
 
 private:
     std::mt19937 generator;
+    quint32 questions = 0;
 };
 
 template <typename Range, typename WeightOf>

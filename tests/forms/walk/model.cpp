@@ -5,7 +5,6 @@
 #include "Unit3.h"
 #include "Unit4.h"
 #include "boxhand.h"
-#include "dice.h"
 #include "journal.h"
 #include "oracle.h"
 #include "platform/application.h"
@@ -49,8 +48,7 @@ int instancesOf()
 
 } // namespace
 
-Model::Model(Journal &journal, Dice &dice, const support::BoxHand &hand)
-    : journal(journal), dice(dice), hand(hand)
+Model::Model(Journal &journal, const support::BoxHand &hand) : journal(journal), hand(hand)
 {
     for (const QString &scheme : schemes)
         QDesktopServices::setUrlHandler(scheme, this, "openUrl");
@@ -279,9 +277,6 @@ void Model::startClicked()
     if (quiz::ball != 0 || quiz::k != 1)
         journal.problem(u"quiz start left ball %1 and k %2"_s.arg(quiz::ball).arg(quiz::k));
     readQuestion();
-    // The program seeds from the clock; seeding again here makes questions
-    // 2 to 10 replayable from the walk's seed.
-    quiz::randomize(dice.draw());
 }
 
 void Model::readQuestion()

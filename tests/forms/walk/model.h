@@ -19,7 +19,6 @@ class BoxHand;
 
 namespace walk {
 
-class Dice;
 class Journal;
 
 // The walk's own account of what the quiz must show, kept from the events it
@@ -44,7 +43,7 @@ public:
         bool poked = false;
     };
 
-    Model(Journal &journal, Dice &dice, const support::BoxHand &hand);
+    Model(Journal &journal, const support::BoxHand &hand);
     ~Model() override;
 
     // Fresh forms, as the program starts; false when they are not there.
@@ -118,7 +117,6 @@ private:
     void readQuestion();
 
     Journal &journal;
-    Dice &dice;
     const support::BoxHand &hand;
     std::vector<BoxNote> notes;
     int stepBoxMark = 0;

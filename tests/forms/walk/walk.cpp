@@ -1,5 +1,7 @@
 #include "walk.h"
 
+#include "quiz.h"
+
 using namespace Qt::StringLiterals;
 
 namespace walk {
@@ -13,13 +15,21 @@ Walk::Walk(quint32 seed)
               student.decide(index);
           },
           [this](const QString &fault) { journal.problem(fault); }, std::chrono::milliseconds(1)),
-      model(journal, dice, hand), student(dice, journal, model, hand)
+      model(journal, hand), student(dice, journal, model, hand)
 { }
+
+Walk::~Walk()
+{
+    quiz::setStartSeed(std::nullopt);
+}
 
 void Walk::beginRun(int run)
 {
     journal.beginRun(run);
     dice.seed(journal.seed(), run);
+    // The program seeds its questions from the clock as the question window
+    // shows; from the run's seed instead, a replay asks the same questions.
+    quiz::setStartSeed(dice.quizSeed());
     student.beginRun();
     if (!model.beginRun())
         return;

@@ -21,6 +21,7 @@ class Walk
 {
 public:
     explicit Walk(quint32 seed);
+    ~Walk();
 
     // Fresh forms, as the program starts, and the run's own chance.
     void beginRun(int run);
