@@ -273,17 +273,20 @@ void TestResultWindow::closeRefused()
 void TestResultWindow::closeEndsProgram_data()
 {
     QTest::addColumn<Route>("route");
+    QTest::addColumn<QString>("answers");
 
-    QTest::newRow("close") << Route::Close;
-    QTest::newRow("window close") << Route::WindowClose;
+    QTest::newRow("close") << Route::Close << u"RRW"_s;
+    QTest::newRow("window close") << Route::WindowClose << u"RRW"_s;
+    QTest::newRow("close, finished at once") << Route::Close << QString();
 }
 
 void TestResultWindow::closeEndsProgram()
 {
     QFETCH(Route, route);
+    QFETCH(QString, answers);
 
     support::Forms forms;
-    QVERIFY(reachResult(u"Ann Lee"_s, u"8A"_s, u"RRW"_s));
+    QVERIFY(reachResult(u"Ann Lee"_s, u"8A"_s, answers));
     QVERIFY(QTest::qWaitForWindowActive(Form3));
 
     support::Box box;
