@@ -24,7 +24,7 @@ case ${1:-} in
 esac
 
 bash scripts/deps.sh cmake ninja-build perl python3 dpkg-dev g++-mingw-w64-i686-posix \
-    binutils-mingw-w64-i686 icoutils msitools
+    binutils-mingw-w64-i686 icoutils msitools wixl
 if $test; then
     bash tests/wine/deps.sh
     bash scripts/deps.sh python3 xvfb xauth xdotool x11-utils x11-xkb-utils openbox imagemagick g++ \
