@@ -13,7 +13,9 @@
 set -euo pipefail
 (($# == 6)) || { sed -n 5p "$0" >&2; exit 2; }
 wxs=$(realpath "$1") exe=$2 icon=$3 version=$4 publisher=$5 output=$(realpath -m "$6")
-for tool in wixl msibuild msiinfo iconv; do
+# Debian packages wixl apart from the rest of msitools.
+command -v wixl >/dev/null || { echo "FAIL: wixl is missing; it comes with Debian's wixl" >&2; exit 1; }
+for tool in msibuild msiinfo iconv; do
     command -v "$tool" >/dev/null || { echo "FAIL: $tool is missing; it comes with msitools" >&2; exit 1; }
 done
 LC_ALL=C

@@ -358,7 +358,10 @@ void TestStrayInput::hiddenControls()
         break;
     case Scene::Result:
         QVERIFY(support::clickInBox([] { support::click(Form2->Button3); }, u"&Yes"_s).shown);
-        QVERIFY(QTest::qWaitForWindowActive(Form3));
+        // Under Wine the box hands the activation back to the question window,
+        // hidden by then, before the result window takes it, and Qt's wait for
+        // the result window's activation may end in between.
+        QTRY_COMPARE(QApplication::activeWindow(), Form3);
         QCOMPARE(Form3->Label12->text(), u"1"_s);
         break;
     }

@@ -69,8 +69,11 @@ bool showsWholeText(QLineEdit *field)
 QStringList cutOff(QWidget *form)
 {
     QStringList problems;
+    // The outer rectangle as the window system holds it: Qt 5 told it runs on
+    // Windows 10 takes the resize borders that Windows 10 draws invisible off
+    // the frame geometry, though Wine draws none.
     const QRect client(
-        QPoint(), platform::FixedSize::clientSize(form->frameGeometry().size(), usualFrame));
+        QPoint(), platform::FixedSize::clientSize(support::outerGeometry(form).size(), usualFrame));
     QList<const QWidget *> placed;
     for (QWidget *control : form->findChildren<QWidget *>()) {
         if (control->window() != form || !control->isVisibleTo(form))
