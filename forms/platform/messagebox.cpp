@@ -1,7 +1,8 @@
 #include "messagebox.h"
 
-#include "application.h"
+#include "activeform.h"
 
+#include <QApplication>
 #include <QMessageBox>
 #include <QPointer>
 #include <QPushButton>
@@ -16,7 +17,7 @@ namespace {
 // manager hands the activation back.
 int run(QMessageBox &box)
 {
-    const QPointer<QWidget> owner = static_cast<Application *>(qApp)->activeForm();
+    const QPointer<QWidget> owner = ActiveForm::current();
     box.setParent(owner, box.windowFlags());
     box.setWindowModality(Qt::ApplicationModal);
     box.setTextFormat(Qt::PlainText);
@@ -28,7 +29,7 @@ int run(QMessageBox &box)
 
 void inform(QMessageBox::Icon icon, const QString &text)
 {
-    QMessageBox box(icon, Application::title(), text, QMessageBox::NoButton);
+    QMessageBox box(icon, messageTitle(), text, QMessageBox::NoButton);
     box.addButton(u"OK"_s, QMessageBox::AcceptRole);
     run(box);
 }
@@ -58,6 +59,20 @@ bool confirm(const QString &text)
 void showError(const QString &text)
 {
     inform(QMessageBox::Critical, withFullStop(text));
+}
+
+QString messageTitle()
+{
+    return titleFromFileName(QCoreApplication::applicationFilePath());
+}
+
+QString titleFromFileName(const QString &filePath)
+{
+    QString name = filePath.mid(filePath.lastIndexOf(u'/') + 1);
+    name = name.mid(name.lastIndexOf(u'\\') + 1);
+    if (const qsizetype dot = name.indexOf(u'.'); dot >= 0)
+        name.truncate(dot);
+    return name.left(1) + name.mid(1).toLower();
 }
 
 QString withFullStop(const QString &text)

@@ -2,7 +2,6 @@
 #include "Unit2.h"
 #include "Unit3.h"
 #include "Unit4.h"
-#include "platform/application.h"
 #include "platform/edit.h"
 #include "platform/fixedsize.h"
 #include "platform/form.h"
@@ -160,12 +159,12 @@ void TestPlatform::titleFromFileName()
 {
     QFETCH(QString, path);
     QFETCH(QString, title);
-    QCOMPARE(platform::Application::titleFromFileName(path), title);
+    QCOMPARE(platform::titleFromFileName(path), title);
 }
 
 void TestPlatform::titleOfThisProgram()
 {
-    QCOMPARE(platform::Application::title(), u"tst_platform"_s);
+    QCOMPARE(platform::messageTitle(), u"tst_platform"_s);
 }
 
 void TestPlatform::withFullStop_data()
