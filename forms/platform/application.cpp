@@ -115,7 +115,6 @@ void Application::addForm(Form *form)
             mainForm = nullptr;
             quit();
         });
-        form->show();
     }
 }
 

@@ -26,8 +26,8 @@ public:
     ~Application() override;
 
     // Creates a form owned by the main form, or the main form itself when
-    // there is none yet. The main form is shown at once; the others wait.
-    // The form's variable is cleared when the form goes.
+    // there is none yet; none is shown. The form's variable is cleared when
+    // the form goes.
     template <typename T>
     void createForm(T *&form)
     {
