@@ -37,6 +37,7 @@ Forms::Forms()
     application->createForm(Form2);
     application->createForm(Form3);
     application->createForm(Form4);
+    Form1->show();
     // The tests stand in for the browser with Qt's URL handlers: no link
     // reaches the machine's own opener.
     for (auto *opener : Form4->findChildren<platform::Opener *>())

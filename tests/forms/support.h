@@ -39,10 +39,10 @@ private:
     QWindow window;
 };
 
-// Creates Form1 to Form4 as main() does, but for the links, whose addresses
-// go through Qt's openUrl to the handlers a test sets as its browser; deletes
-// the forms again at the end of the test (deleting the main form takes the
-// others with it).
+// Creates Form1 to Form4 and shows the start window as main() does, but for
+// the links, whose addresses go through Qt's openUrl to the handlers a test
+// sets as its browser; deletes the forms again at the end of the test
+// (deleting the main form takes the others with it).
 class Forms
 {
 public:

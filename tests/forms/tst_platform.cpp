@@ -2,7 +2,6 @@
 #include "Unit2.h"
 #include "Unit3.h"
 #include "Unit4.h"
-#include "platform/application.h"
 #include "platform/edit.h"
 #include "platform/fixedsize.h"
 #include "platform/form.h"
@@ -26,6 +25,7 @@
 #include <QLibraryInfo>
 #include <QMimeData>
 #include <QPushButton>
+#include <QScopeGuard>
 #include <QTimer>
 
 #include <stdexcept>
@@ -108,6 +108,8 @@ private slots:
     void confirmation_data();
     void confirmation();
     void plainMessage();
+    void boxOutlivesOwner_data();
+    void boxOutlivesOwner();
     void errorBox();
     void boxesShowTextAsTyped_data();
     void boxesShowTextAsTyped();
@@ -160,12 +162,12 @@ void TestPlatform::titleFromFileName()
 {
     QFETCH(QString, path);
     QFETCH(QString, title);
-    QCOMPARE(platform::Application::titleFromFileName(path), title);
+    QCOMPARE(platform::titleFromFileName(path), title);
 }
 
 void TestPlatform::titleOfThisProgram()
 {
-    QCOMPARE(platform::Application::title(), u"tst_platform"_s);
+    QCOMPARE(platform::messageTitle(), u"tst_platform"_s);
 }
 
 void TestPlatform::withFullStop_data()
@@ -219,6 +221,62 @@ void TestPlatform::confirmation()
     QVERIFY(support::expectConfirmation(box, u"Вы уверены?"_s));
     QCOMPARE(result, yes);
     QVERIFY(!QApplication::activeModalWidget());
+}
+
+void TestPlatform::boxOutlivesOwner_data()
+{
+    QTest::addColumn<bool>("deleted");
+    QTest::newRow("owner hidden") << false;
+    QTest::newRow("owner deleted") << true;
+}
+
+// The window a box stands over may go while the box is up. Hidden, it leaves
+// the box up for its answer and is not brought back by it; deleted, it takes
+// the box with it, and a question the user never answered is answered no.
+// The program goes on either way.
+void TestPlatform::boxOutlivesOwner()
+{
+    QFETCH(bool, deleted);
+    support::Forms forms;
+    QPointer<QWidget> owner = new QWidget;
+    const auto cleanup = qScopeGuard([&owner] { delete owner; });
+    owner->show();
+    owner->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(owner));
+    bool overOwner = false;
+    QStringList faults;
+    bool result = true;
+    {
+        support::BoxHand hand(
+            [&](support::BoxHand &self, int index) {
+                overOwner = self.boxes()[index].owner == owner;
+                if (deleted) {
+                    delete owner;
+                } else {
+                    owner->hide();
+                    self.answer(index, support::Answer::Escape);
+                }
+            },
+            [&faults](const QString &what) { faults.append(what); });
+        result = platform::confirm(u"Вы уверены?"_s);
+        QCOMPARE(hand.boxes().size(), 1);
+        QVERIFY(overOwner);
+        QCOMPARE(hand.open(), 0);
+    }
+    QVERIFY(!result);
+    QVERIFY(!QApplication::activeModalWidget());
+    if (deleted) {
+        QVERIFY(!owner);
+        QCOMPARE(faults, QStringList{u"the box \"Вы уверены?\" closed before it was answered"_s});
+    } else {
+        QVERIFY(faults.isEmpty());
+        QVERIFY(!owner->isVisible());
+        QVERIFY(QApplication::activeWindow() != owner);
+    }
+    // The program's own boxes still come up and are answered.
+    QVERIFY(support::expectMessage(
+        support::clickInBox([] { platform::showMessage(u"Введите ответ"_s); }, texts::ok),
+        u"Введите ответ"_s));
 }
 
 void TestPlatform::plainMessage()

@@ -9,6 +9,7 @@
 #include "oracle.h"
 #include "platform/application.h"
 #include "platform/linklabel.h"
+#include "platform/messagebox.h"
 #include "platform/mouseposition.h"
 #include "quiz.h"
 #include "result.h"
@@ -164,7 +165,7 @@ void Model::noteBox(int index)
         journal.problem(u"a box that may draw markup: "_s + shortText(box.text));
     const bool question
         = box.text == texts::finishQuestion || box.text == texts::closeResultQuestion;
-    const QString caption = question ? texts::confirmCaption : platform::Application::title();
+    const QString caption = question ? texts::confirmCaption : platform::messageTitle();
     const QStringList buttons
         = question ? QStringList{texts::yes, texts::no} : QStringList{texts::ok};
     const QMessageBox::Icon icon = question ? QMessageBox::Question
