@@ -23,15 +23,13 @@ cmake --build build
 ctest --test-dir build --output-on-failure --parallel "$jobs"
 
 # The Windows exe is built against Qt 5.15: the engine and the window tests
-# run against Debian's Qt 5 too, where Wine does not reach. tst_strayinput is
-# left out: on Qt 5.15's offscreen platform the start window, active again
-# after the About window, gets its focus back late and without the name
-# field's selection, which its cases start from.
+# run against Debian's Qt 5 too, where Wine does not reach (tst_magnification
+# is the end-to-end runs' picture tool, no window test).
 cmake -S . -B build-qt5 -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DNUMSYS_WERROR=$werror \
     -DNUMSYS_QT=5
 cmake --build build-qt5
 ctest --test-dir build-qt5 --output-on-failure --parallel "$jobs" \
-    -R '^tst_' -E '^(tst_magnification|tst_strayinput)$'
+    -R '^tst_' -E '^tst_magnification$'
 
 if [[ ${FUZZ_SECONDS:-60} != 0 ]]; then
     bash scripts/fuzz.sh "${FUZZ_SECONDS:-60}"
