@@ -28,7 +28,7 @@ const QString finishQuestion = u"Вы уверены, что хотите зав
 
 TForm2::TForm2(QWidget *parent) : platform::Form(parent)
 {
-    setWindowTitle(u"Самостоятельная работа: Системы счисления"_s);
+    setWindowTitle(TForm1::workTitle());
 
     Label1 = platform::addLabel(
         this, 32, 32, 21, u"Переведите число в десятичную систему счисления "_s);

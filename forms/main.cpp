@@ -11,5 +11,6 @@ int main(int argc, char *argv[])
     application.createForm(Form2);
     application.createForm(Form3);
     application.createForm(Form4);
+    Form1->show();
     return application.exec();
 }

@@ -3,24 +3,8 @@
 using namespace Qt::StringLiterals;
 
 namespace quiz {
-namespace {
 
-int digitValue(QChar c, int base)
-{
-    const char16_t u = c.unicode();
-    int value = 16;
-    if (u >= u'0' && u <= u'9')
-        value = u - u'0';
-    else if (u >= u'a' && u <= u'f')
-        value = u - u'a' + 10;
-    else if (u >= u'A' && u <= u'F')
-        value = u - u'A' + 10;
-    return value < base ? value : -1;
-}
-
-enum class Prefixes { Hexadecimal, None };
-
-std::optional<qint32> read(QStringView text, Prefixes prefixes)
+std::optional<qint32> decimalToInt(QStringView text)
 {
     qsizetype i = 0;
     const qsizetype size = text.size();
@@ -35,17 +19,6 @@ std::optional<qint32> read(QStringView text, Prefixes prefixes)
         ++i;
     }
 
-    int base = 10;
-    if (prefixes == Prefixes::Hexadecimal) {
-        if (at(i) == u'$' || at(i) == u'x' || at(i) == u'X') {
-            base = 16;
-            ++i;
-        } else if (at(i) == u'0' && (at(i + 1) == u'x' || at(i + 1) == u'X')) {
-            base = 16;
-            i += 2;
-        }
-    }
-
     if (i >= size)
         return std::nullopt;
 
@@ -54,28 +27,16 @@ std::optional<qint32> read(QStringView text, Prefixes prefixes)
     constexpr qint64 limit = qint64(1) << 31;
     qint64 magnitude = 0;
     for (; i < size; ++i) {
-        const int digit = digitValue(text[i], base);
-        if (digit < 0)
+        const char16_t u = text[i].unicode();
+        if (u < u'0' || u > u'9')
             return std::nullopt;
-        magnitude = magnitude * base + digit;
+        magnitude = magnitude * 10 + (u - u'0');
         if (magnitude > limit)
             return std::nullopt;
     }
     if (!negative && magnitude == limit)
         return std::nullopt;
     return static_cast<qint32>(negative ? -magnitude : magnitude);
-}
-
-} // namespace
-
-std::optional<qint32> strToInt(QStringView text)
-{
-    return read(text, Prefixes::Hexadecimal);
-}
-
-std::optional<qint32> decimalToInt(QStringView text)
-{
-    return read(text, Prefixes::None);
 }
 
 QString notAnIntegerMessage(QStringView text)

@@ -24,6 +24,12 @@ std::mt19937 &generator()
     return engine;
 }
 
+std::optional<quint32> &startSeed()
+{
+    static std::optional<quint32> seed;
+    return seed;
+}
+
 // A new quiz on the generator as it is seeded.
 void begin()
 {
@@ -55,8 +61,16 @@ qint32 random(qint32 bound)
 
 void start()
 {
-    randomize();
+    if (const std::optional<quint32> seed = startSeed())
+        randomize(*seed);
+    else
+        randomize();
     begin();
+}
+
+void setStartSeed(std::optional<quint32> seed)
+{
+    startSeed() = seed;
 }
 
 void start(quint32 seed)

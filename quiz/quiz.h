@@ -3,6 +3,8 @@
 #include <QString>
 #include <QStringView>
 
+#include <optional>
+
 // One quiz: ten questions, each a number to be read in base 2, 8 or 16.
 // The state is program-wide, as the question window writes it and the result
 // window reads it; the operations never show anything themselves.
@@ -36,6 +38,11 @@ qint32 random(qint32 bound);
 
 // Seeds the generator from the clock, zeroes the count and draws question 1.
 void start();
+
+// Makes start() seed with this value instead of the clock, or with nothing
+// from the clock again: where showing a window starts the quiz, a test that
+// drives the windows replays all its questions from a seed of its own.
+void setStartSeed(std::optional<quint32> seed);
 
 // The same with a fixed seed, so that a test replays the same questions.
 void start(quint32 seed);

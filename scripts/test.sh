@@ -1,14 +1,15 @@
 #!/usr/bin/env bash
 # Builds numsys and runs every test, installing what is missing first: the
 # suite as built, the engine and window tests built against Qt 5.15, the fuzz
-# targets for a bounded time, and the suite again under AddressSanitizer and
+# target for a bounded time, and the suite again under AddressSanitizer and
 # UndefinedBehaviorSanitizer.
 #   FUZZ_SECONDS=0 skips the fuzzing; NUMSYS_SANITIZE=0 skips the second suite.
 set -euo pipefail
 cd "$(dirname "$0")/.."
+# dpkg-dev and file: the package test's cpack names the libraries the program links.
 bash scripts/deps.sh cmake ninja-build g++ qt6-base-dev qtbase5-dev fonts-wine git \
     xvfb xauth openbox xdotool x11-utils x11-xkb-utils imagemagick desktop-file-utils appstream \
-    at-spi2-core python3-gi python3-pyatspi dbus weston qt6-wayland
+    at-spi2-core python3-gi python3-pyatspi dbus weston qt6-wayland dpkg-dev file
 
 source scripts/seed.sh
 
@@ -22,17 +23,15 @@ cmake --build build
 ctest --test-dir build --output-on-failure --parallel "$jobs"
 
 # The Windows exe is built against Qt 5.15: the engine and the window tests
-# run against Debian's Qt 5 too, where Wine does not reach. tst_strayinput is
-# left out: on Qt 5.15's offscreen platform the start window, active again
-# after the About window, gets its focus back late and without the name
-# field's selection, which its cases start from.
+# run against Debian's Qt 5 too, where Wine does not reach (tst_magnification
+# is the end-to-end runs' picture tool, no window test).
 cmake -S . -B build-qt5 -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DNUMSYS_WERROR=$werror \
     -DNUMSYS_QT=5
 cmake --build build-qt5
 ctest --test-dir build-qt5 --output-on-failure --parallel "$jobs" \
-    -R '^tst_' -E '^(tst_magnification|tst_strayinput)$'
+    -R '^tst_' -E '^tst_magnification$'
 
-if [[ ${FUZZ_SECONDS:-60} != 0 && -f scripts/fuzz.sh ]]; then
+if [[ ${FUZZ_SECONDS:-60} != 0 ]]; then
     bash scripts/fuzz.sh "${FUZZ_SECONDS:-60}"
 fi
 

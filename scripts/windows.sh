@@ -175,13 +175,7 @@ $test || exit 0
 # and state to the X window manager, and openbox gives the activation back to
 # the window it had and maximises a fixed-size window, which the program then
 # sizes back, again and again; with no window manager Wine keeps them itself,
-# as Windows does. Two tests do not hold under Wine, and are left out:
-# tst_strayinput, whose hidden-control cases type into the start window with
-# the About window open, where openbox, once the start window is active,
-# hands the focus to the About window that Wine makes transient for it
-# (Windows leaves it where it was); and tst_textfit, whose start window in
-# the frame Wine draws (38 px above, 8 at the sides) leaves 344 px below the
-# menu bar, where the credit line needs 347.
+# as Windows does.
 wine_major=$(wine --version | sed -n 's/^wine-\([0-9]*\)\..*/\1/p')
 wm=openbox
 [[ -z $wine_major ]] || ((wine_major <= 8)) || wm=none
@@ -191,8 +185,7 @@ wm=openbox
 for windows in win7 win10; do
     echo "== The Windows tests under Wine as $windows"
     NUMSYS_WINE_WINDOWS=$windows /usr/bin/python3 tests/desktop/session.py --wm "$wm" -- \
-        ctest --test-dir build-windows --output-on-failure --parallel "$jobs" \
-        -E '^(tst_strayinput|tst_textfit)$'
+        ctest --test-dir build-windows --output-on-failure --parallel "$jobs"
 done
 
 # The Linux build runs the end-to-end tests: its desktop session drives the

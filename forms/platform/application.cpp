@@ -1,5 +1,6 @@
 #include "application.h"
 
+#include "activeform.h"
 #include "clickguard.h"
 #include "edit.h"
 #include "editaccessible.h"
@@ -60,7 +61,7 @@ void makeThreadDpiUnaware()
 } // namespace
 
 Application::Application(int &argc, char **argv)
-    : QApplication(argc, argv), clickGuard(new ClickGuard(this))
+    : QApplication(argc, argv), activeForm(new ActiveForm(this)), clickGuard(new ClickGuard(this))
 {
 #ifdef Q_OS_WIN
     makeThreadDpiUnaware();
@@ -90,20 +91,6 @@ Application::~Application()
     delete mainForm;
 }
 
-QString Application::title()
-{
-    return titleFromFileName(applicationFilePath());
-}
-
-QString Application::titleFromFileName(const QString &filePath)
-{
-    QString name = filePath.mid(filePath.lastIndexOf(u'/') + 1);
-    name = name.mid(name.lastIndexOf(u'\\') + 1);
-    if (const qsizetype dot = name.indexOf(u'.'); dot >= 0)
-        name.truncate(dot);
-    return name.left(1) + name.mid(1).toLower();
-}
-
 // The last net, for a failure outside the forms' handlers.
 bool Application::notify(QObject *receiver, QEvent *event)
 {
@@ -112,31 +99,10 @@ bool Application::notify(QObject *receiver, QEvent *event)
     return handled;
 }
 
-QWidget *Application::activeForm() const
-{
-    if (QWidget *window = activeWindow(); window && window->isVisible())
-        return window;
-    for (const QPointer<Form> &form : lastActiveFirst) {
-        if (form && form->isVisible())
-            return form;
-    }
-    return nullptr;
-}
-
-bool Application::eventFilter(QObject *watched, QEvent *event)
-{
-    if (event->type() == QEvent::Show || event->type() == QEvent::WindowActivate) {
-        auto *form = static_cast<Form *>(watched);
-        lastActiveFirst.removeAll(form);
-        lastActiveFirst.prepend(form);
-    }
-    return QApplication::eventFilter(watched, event);
-}
-
 void Application::addForm(Form *form)
 {
     forms.append(form);
-    form->installEventFilter(this);
+    activeForm->watch(form);
     clickGuard->watch(form);
     if (!mainForm) {
         mainForm = form;
@@ -149,7 +115,6 @@ void Application::addForm(Form *form)
             mainForm = nullptr;
             quit();
         });
-        form->show();
     }
 }
 

@@ -16,6 +16,11 @@ bool confirm(const QString &text);
 // The report of a failure: the application title, an error icon and "OK".
 void showError(const QString &text);
 
+// The caption of the message and of the error box: the program file's name up
+// to its first ".", with all but its first character in lower case.
+QString messageTitle();
+QString titleFromFileName(const QString &filePath);
+
 // The failure text as the error box shows it: with a full stop, unless it
 // ends in "." or in a character below "." already.
 QString withFullStop(const QString &text);

@@ -22,13 +22,3 @@ configure_file(platform/numsys.rc.in numsys.rc @ONLY)
 set_source_files_properties(${CMAKE_CURRENT_BINARY_DIR}/numsys.rc PROPERTIES
     OBJECT_DEPENDS "${NUMSYS_ICO};${NUMSYS_MANIFEST}")
 target_sources(numsys PRIVATE ${CMAKE_CURRENT_BINARY_DIR}/numsys.rc)
-
-# Qt's own settings for the program, in its resources where Qt looks first.
-qt_add_resources(forms qtconf
-    PREFIX /qt/etc
-    BASE platform
-    FILES platform/qt.conf
-)
-
-# The links' opener asks the shell.
-target_link_libraries(forms PRIVATE shell32)

@@ -1,13 +1,17 @@
 // Fuzzing of quiz::check(): the verdict must follow the length rule and the
 // conversion in decimal, and only an accepted answer may touch the state.
+// The conversion, quiz::decimalToInt(), is also held against the tests' own
+// reading on the whole text, of any length.
 
 #include "answerreader.h"
+#include "convert.h"
 #include "quiz.h"
 #include "utf16.h"
 
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <optional>
 #include <string>
 
 namespace {
@@ -32,6 +36,16 @@ void require(bool condition, const char *what)
 {
     if (!condition)
         fail(what);
+}
+
+void compare(std::optional<qint32> got, std::optional<qint32> want)
+{
+    if (got == want)
+        return;
+    std::fprintf(stderr, "decimalToInt mismatch: engine %s %ld, reference %s %ld\n",
+        got ? "reads" : "refuses", long(got.value_or(0)), want ? "reads" : "refuses",
+        long(want.value_or(0)));
+    std::abort();
 }
 
 // The tests' own verdict, in the engine's terms.
@@ -63,6 +77,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
         bits |= std::uint32_t(data[i]) << (8 * i);
     const std::u16string units = fuzz::utf16(data + header, size - header);
     const QStringView text(units.data(), qsizetype(units.size()));
+
+    // The check reads at most five units; the conversion must hold beyond,
+    // where the range and the long runs of digits are.
+    compare(quiz::decimalToInt(text), oracle::readInteger(units));
 
     quiz::b = static_cast<qint32>(bits);
     quiz::k = qint32(1 + bits % 10);

@@ -1,6 +1,7 @@
 #include "bases.h"
 #include "quiz.h"
 
+#include <QScopeGuard>
 #include <QTest>
 
 #include <set>
@@ -8,6 +9,22 @@
 using namespace Qt::StringLiterals;
 
 Q_DECLARE_METATYPE(quiz::Verdict)
+
+namespace {
+
+using Questions = QList<QPair<qint32, qint32>>;
+
+// The bases and numbers of the quiz from the current question to its end.
+Questions drawnToTheEnd()
+{
+    Questions drawn;
+    do
+        drawn.append({quiz::n, quiz::b});
+    while (!quiz::advance());
+    return drawn;
+}
+
+} // namespace
 
 class TestQuiz : public QObject
 {
@@ -18,6 +35,7 @@ private slots:
     void startsAtQuestionOne_data();
     void startsAtQuestionOne();
     void seedReplaysTheQuestions();
+    void startSeedStandsForTheClock();
     void drawsWithinRangeInEveryBase();
     void firstQuestionTakesEveryBase();
     void showsTheNumberInItsBase();
@@ -63,16 +81,37 @@ void TestQuiz::seedReplaysTheQuestions()
 {
     const auto questions = [](quint32 seed) {
         quiz::start(seed);
-        QList<QPair<qint32, qint32>> drawn;
-        do
-            drawn.append({quiz::n, quiz::b});
-        while (!quiz::advance());
-        return drawn;
+        return drawnToTheEnd();
     };
     const auto first = questions(2024);
     QCOMPARE(first.size(), quiz::questionCount);
     QVERIFY(questions(2025) != first);
     QCOMPARE(questions(2024), first);
+}
+
+// With a start seed set, start() draws what start(seed) draws, each time,
+// question 1 included; taken back, the clock seeds again.
+void TestQuiz::startSeedStandsForTheClock()
+{
+    const auto clockAgain = qScopeGuard([] { quiz::setStartSeed(std::nullopt); });
+    quiz::start(2024);
+    const Questions seeded = drawnToTheEnd();
+
+    quiz::setStartSeed(2024);
+    for (int i = 0; i < 3; ++i) {
+        quiz::start();
+        QCOMPARE(quiz::k, 1);
+        QCOMPARE(quiz::ball, 0);
+        QCOMPARE(drawnToTheEnd(), seeded);
+    }
+
+    quiz::setStartSeed(std::nullopt);
+    std::set<QPair<qint32, qint32>> firsts;
+    for (int i = 0; i < 20; ++i) {
+        quiz::start();
+        firsts.insert({quiz::n, quiz::b});
+    }
+    QVERIFY(firsts.size() > 1);
 }
 
 void TestQuiz::drawsWithinRangeInEveryBase()
