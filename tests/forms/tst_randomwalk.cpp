@@ -121,7 +121,7 @@ void TestRandomWalk::walk()
     // inside QtTest's limit for one function as on Linux.
     const int runs = qEnvironmentVariableIsSet("NUMSYS_WALK_RUNS")
         ? qEnvironmentVariableIntValue("NUMSYS_WALK_RUNS")
-        : support::underWine() ? 60
+        : support::underWine() ? 45
                                : 250;
     const int steps = qEnvironmentVariableIsSet("NUMSYS_WALK_STEPS")
         ? qEnvironmentVariableIntValue("NUMSYS_WALK_STEPS")
