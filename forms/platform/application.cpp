@@ -58,10 +58,31 @@ void makeThreadDpiUnaware()
 }
 #endif
 
+// Qt reads options of its own from the command line it is given: a style
+// sheet, a style, a window title, the layout direction, the platform, a
+// session to restore. The program has no command line, and its windows are
+// its own, so Qt is given the program's name alone. Qt keeps both the count
+// and the vector for the life of the application.
+int &nameCount()
+{
+    static int count = 1;
+    return count;
+}
+
+char **nameAlone(int argc, char **argv)
+{
+    static char none[] = "";
+    static char *vector[] = {none, nullptr};
+    vector[0] = argc > 0 && argv[0] ? argv[0] : none;
+    nameCount() = 1;
+    return vector;
+}
+
 } // namespace
 
-Application::Application(int &argc, char **argv)
-    : QApplication(argc, argv), activeForm(new ActiveForm(this)), clickGuard(new ClickGuard(this))
+Application::Application(int argc, char **argv)
+    : QApplication(nameCount(), nameAlone(argc, argv)), activeForm(new ActiveForm(this)),
+      clickGuard(new ClickGuard(this))
 {
 #ifdef Q_OS_WIN
     makeThreadDpiUnaware();
@@ -115,6 +136,30 @@ void Application::addForm(Form *form)
             mainForm = nullptr;
             quit();
         });
+        connect(form, &Form::closeRequestedHidden, this, &Application::closeFormInPlace);
+    }
+}
+
+// The main form hides while the work goes on in a form it owns. A close sent
+// to it then is the close of that form, the first of them that is shown, with
+// its question: only the student's Yes lets the work or its result go. It
+// runs once the main form's own close is over, so that a Yes may close the
+// main form in turn.
+void Application::closeFormInPlace()
+{
+    for (const QPointer<Form> &form : std::as_const(forms)) {
+        if (!form || form == mainForm || !form->isVisible())
+            continue;
+        Form *shown = form;
+        QMetaObject::invokeMethod(
+            shown,
+            [shown] {
+                // A question already on screen is the user's to answer first.
+                if (shown->isVisible() && !activeModalWidget())
+                    shown->close();
+            },
+            Qt::QueuedConnection);
+        return;
     }
 }
 

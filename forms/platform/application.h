@@ -22,7 +22,8 @@ class Application : public QApplication
     Q_OBJECT
 
 public:
-    Application(int &argc, char **argv);
+    // Whatever the command line holds, Qt sees the program's name alone.
+    Application(int argc, char **argv);
     ~Application() override;
 
     // Creates a form owned by the main form, or the main form itself when
@@ -43,6 +44,7 @@ public:
 
 private:
     void addForm(Form *form);
+    void closeFormInPlace();
     void commitData(QSessionManager &manager);
 
     Form *mainForm = nullptr;

@@ -34,7 +34,7 @@ void Edit::keyPressEvent(QKeyEvent *event)
         }
     }
     if (event->matches(QKeySequence::Paste)) {
-        pasteFirstLine();
+        paste();
         event->accept();
         return;
     }
@@ -102,19 +102,23 @@ void Edit::contextMenuEvent(QContextMenuEvent *event)
     for (QAction *action : actions) {
         if (disconnect(action, triggered, this, qtPaste)
             || disconnect(action, &QAction::triggered, this, &QLineEdit::paste))
-            connect(action, &QAction::triggered, this, &Edit::pasteFirstLine);
+            connect(action, &QAction::triggered, this, &Edit::paste);
     }
     menu->setAttribute(Qt::WA_DeleteOnClose);
     menu->popup(event->globalPos());
 }
 
-// The line is cut before it goes in, so a paste that brings nothing changes
+void Edit::paste()
+{
+    putIn(QGuiApplication::clipboard()->text());
+}
+
+// The line is cut before it goes in, so a text that brings nothing changes
 // nothing, and the field's undo history stays as it was.
-void Edit::pasteFirstLine()
+void Edit::putIn(const QString &text)
 {
     if (isReadOnly())
         return;
-    const QString text = QGuiApplication::clipboard()->text();
     const QString line
         = text.left(std::find_if(text.cbegin(), text.cend(), isLineBreak) - text.cbegin());
     if (!line.isEmpty() || hasSelectedText())

@@ -17,6 +17,11 @@ class Edit : public QLineEdit
 public:
     explicit Edit(QWidget *parent = nullptr);
 
+    // Puts text in as a paste does, by whatever way it comes: over the
+    // selection, else at the cursor, only up to its first line break, and
+    // what stood after it stays.
+    void putIn(const QString &text);
+
 signals:
     void clicked();
     void keyPress(QChar &key);
@@ -29,7 +34,7 @@ protected:
 
 private:
     QString typed(const QString &text);
-    void pasteFirstLine();
+    void paste();
 };
 
 } // namespace platform

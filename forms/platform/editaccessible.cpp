@@ -4,6 +4,8 @@
 
 #include <QFontMetrics>
 
+#include <algorithm>
+
 namespace platform {
 
 EditAccessible::EditAccessible(Edit *edit) : QAccessibleWidget(edit, QAccessible::EditableText) { }
@@ -35,13 +37,13 @@ QString EditAccessible::text(QAccessible::Text t) const
     return QAccessibleWidget::text(t);
 }
 
-// The whole text, as a reader sets a field's value; the field keeps its first line.
+// The whole text, as a reader sets a field's value.
 void EditAccessible::setText(QAccessible::Text t, const QString &text)
 {
     if (t != QAccessible::Value)
         QAccessibleWidget::setText(t, text);
-    else if (takesText())
-        edit()->setText(text);
+    else
+        replaceText(0, characterCount(), text);
 }
 
 QAccessible::State EditAccessible::state() const
@@ -152,12 +154,16 @@ void EditAccessible::insertText(int offset, const QString &text)
     replaceText(offset, offset, text);
 }
 
-// The text is set anew, the cursor at its end: the field cuts what comes in
-// at its first line break, as it cuts any text.
+// The range given is selected and the text put in over it, as a paste puts
+// it: a line break in it keeps the rest of the field.
 void EditAccessible::replaceText(int startOffset, int endOffset, const QString &text)
 {
-    if (takesText() && startOffset <= endOffset)
-        edit()->setText(edit()->text().replace(startOffset, endOffset - startOffset, text));
+    if (!takesText() || startOffset > endOffset)
+        return;
+    const int size = characterCount();
+    const int start = std::clamp(startOffset, 0, size);
+    edit()->setSelection(start, std::clamp(endOffset, start, size) - start);
+    edit()->putIn(text);
 }
 
 } // namespace platform

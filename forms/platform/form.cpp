@@ -66,6 +66,12 @@ void Form::hideEvent(QHideEvent *event)
 
 void Form::closeEvent(QCloseEvent *event)
 {
+    // From a script, a classroom tool or a posted close, to a window no one sees.
+    if (event->spontaneous() && !isVisible()) {
+        event->ignore();
+        emit closeRequestedHidden();
+        return;
+    }
     // A close question that fails keeps the window open.
     bool canClose = true;
     const bool asked = runHandler([&] { FormCloseQuery(canClose); });

@@ -35,6 +35,13 @@ public:
     // log-off. Leaving canClose true lets it close; a failure keeps it open.
     virtual void FormCloseQuery(bool &canClose) { Q_UNUSED(canClose); }
 
+signals:
+    // The window system asked the form to close while it was hidden: no
+    // student can have asked it, as a hidden window has no title bar. The
+    // form stays as it is and asks nothing; the request is the owner's to
+    // pass on.
+    void closeRequestedHidden();
+
 protected:
     // Connects a control's signal to a handler of this form, run with the
     // signal's arguments behind the failure net. What is not shown takes no

@@ -10,6 +10,7 @@
 #include <QApplication>
 #include <QByteArray>
 #include <QClipboard>
+#include <QCloseEvent>
 #include <QInputMethodEvent>
 #include <QLabel>
 #include <QLineEdit>
@@ -183,6 +184,19 @@ void paste(const QString &text, QWidget *window)
         press(window, Qt::Key_Insert, QString(), Qt::ShiftModifier);
     else
         press(Qt::Key_Insert, QString(), Qt::ShiftModifier);
+}
+
+void closeFromOutside(QWidget *window)
+{
+#ifdef Q_OS_WIN
+    SendMessageW(reinterpret_cast<HWND>(window->winId()), WM_CLOSE, 0, 0);
+#else
+    QCloseEvent close;
+    QCoreApplication::sendEvent(window->windowHandle(), &close);
+#endif
+    // The window system's event, then whatever it posted in turn.
+    for (int round = 0; round < 4; ++round)
+        QCoreApplication::processEvents();
 }
 
 bool chooseInMenu(QAction *item)

@@ -84,6 +84,12 @@ void compose(const QString &commit, const QString &preedit = QString());
 // Pastes text with Shift+Insert, which no key filter sees as typing.
 void paste(const QString &text, QWidget *window = nullptr);
 
+// A close request from outside the program, as a script or another program
+// sends one, to a window shown or hidden: on Windows a real WM_CLOSE, elsewhere
+// the close the window system hands Qt. Returns once the events it brings
+// have run, the boxes they put up included.
+void closeFromOutside(QWidget *window);
+
 // Opens "Программа" on the start window's menu bar and clicks an item, by the mouse.
 bool chooseInMenu(QAction *item);
 

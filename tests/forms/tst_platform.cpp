@@ -34,8 +34,8 @@ using namespace Qt::StringLiterals;
 
 enum class Resizing { Resize, WindowSystem, Maximise, FullScreen, MaximiseAndBack };
 
-// Ways other than the clipboard for a text to go into a field.
-enum class PutIn { SetText, Insert, InputMethod, Drop, ReaderSetText, ReaderInsert };
+// The ways for a text to go into a field.
+enum class PutIn { SetText, Insert, InputMethod, Drop, ReaderSetText, ReaderInsert, Paste };
 
 Q_DECLARE_METATYPE(Resizing)
 Q_DECLARE_METATYPE(PutIn)
@@ -597,7 +597,7 @@ void TestPlatform::fieldKeepsOneLine_data()
     } routes[] = {{"setText", PutIn::SetText}, {"insert", PutIn::Insert},
         {"input method", PutIn::InputMethod}, {"drop", PutIn::Drop},
         {"screen reader, set text", PutIn::ReaderSetText},
-        {"screen reader, insert", PutIn::ReaderInsert}};
+        {"screen reader, insert", PutIn::ReaderInsert}, {"paste", PutIn::Paste}};
     for (const auto &r : routes) {
         for (const auto &b : breaks) {
             for (const QString &first : {u"Анна"_s, QString()}) {
@@ -605,13 +605,9 @@ void TestPlatform::fieldKeepsOneLine_data()
                     = first + (b.lineBreak.isEmpty() ? u" "_s : b.lineBreak) + u"X"_s;
                 const QString line = b.lineBreak.isEmpty() ? text : first;
                 QString kept = line;
-                // A text put in at the cursor keeps what stood after it; the
-                // reader's insert sets the whole text anew.
-                if (r.route == PutIn::Insert || r.route == PutIn::InputMethod
-                    || r.route == PutIn::Drop)
+                // A text put in at the cursor keeps what stood after it.
+                if (r.route != PutIn::SetText && r.route != PutIn::ReaderSetText)
                     kept = line + before;
-                else if (r.route == PutIn::ReaderInsert && b.lineBreak.isEmpty())
-                    kept = text + before;
                 QTest::addRow("%s, %s%s", r.name, b.name, first.isEmpty() ? ", at the start" : "")
                     << r.route << text << kept;
             }
@@ -665,6 +661,10 @@ void TestPlatform::fieldKeepsOneLine()
     case PutIn::ReaderInsert:
         QVERIFY(reader->editableTextInterface());
         reader->editableTextInterface()->insertText(0, text);
+        break;
+    case PutIn::Paste:
+        field->setFocus();
+        support::paste(text, &host);
         break;
     }
 

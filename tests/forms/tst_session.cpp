@@ -17,6 +17,8 @@
 
 using namespace Qt::StringLiterals;
 
+Q_DECLARE_METATYPE(support::Answer)
+
 // A log-off asks the open windows as a close would; whatever the answers,
 // no result is lost and nothing is counted twice.
 class TestSession : public QObject
@@ -31,6 +33,8 @@ private slots:
     void boxAlreadyUp();
     void requestUnderBox_data();
     void requestUnderBox();
+    void closeFromOutside_data();
+    void closeFromOutside();
 
 private:
     static platform::Application *application()
@@ -265,6 +269,87 @@ void TestSession::requestUnderBox()
         QCOMPARE(walk.question(), 2);
         QCOMPARE(Form2->Label7->text(), u"2"_s);
     }
+}
+
+// A close sent from outside to a window, hidden or not: to the hidden start
+// window it is the close of the window on screen, with its question, and
+// only a Yes lets the work or the result go; a hidden question window takes
+// none. The start window shown closes at once, as its title bar closes it.
+void TestSession::closeFromOutside_data()
+{
+    QTest::addColumn<QString>("phase");  // before, work or result
+    QTest::addColumn<QString>("target"); // start or question
+    QTest::addColumn<support::Answer>("answer");
+    QTest::addColumn<QString>("button");
+    QTest::addColumn<QString>("question"); // the box expected, if any
+    QTest::addColumn<QString>("outcome");  // ended, work or result
+
+    using support::Answer;
+    QTest::newRow("before the work, start window")
+        << u"before"_s << u"start"_s << Answer::Click << QString() << QString() << u"ended"_s;
+    QTest::newRow("work, hidden start window, No")
+        << u"work"_s << u"start"_s << Answer::Click << texts::no << texts::finishQuestion
+        << u"work"_s;
+    QTest::newRow("work, hidden start window, Esc")
+        << u"work"_s << u"start"_s << Answer::Escape << QString() << texts::finishQuestion
+        << u"work"_s;
+    QTest::newRow("work, hidden start window, Yes")
+        << u"work"_s << u"start"_s << Answer::Click << texts::yes << texts::finishQuestion
+        << u"result"_s;
+    QTest::newRow("result, hidden start window, No")
+        << u"result"_s << u"start"_s << Answer::Click << texts::no << texts::closeResultQuestion
+        << u"result"_s;
+    QTest::newRow("result, hidden start window, Yes")
+        << u"result"_s << u"start"_s << Answer::Click << texts::yes << texts::closeResultQuestion
+        << u"ended"_s;
+    QTest::newRow("result, hidden question window")
+        << u"result"_s << u"question"_s << Answer::Click << QString() << QString() << u"result"_s;
+}
+
+void TestSession::closeFromOutside()
+{
+    QFETCH(QString, phase);
+    QFETCH(QString, target);
+    QFETCH(support::Answer, answer);
+    QFETCH(QString, button);
+    QFETCH(QString, question);
+    QFETCH(QString, outcome);
+
+    support::Forms forms;
+    if (phase != u"before"_s) {
+        QVERIFY(support::startQuiz());
+        support::typeText(QString::number(quiz::b));
+        support::click(Form2->Button1);
+        QCOMPARE(quiz::ball, 1);
+    }
+    if (phase == u"result"_s)
+        QCOMPARE(support::clickInBox([] { support::click(Form2->Button3); }, texts::yes).clicked,
+            texts::yes);
+    const qint32 k = quiz::k;
+
+    QWidget *window = target == u"start"_s ? static_cast<QWidget *>(Form1) : Form2;
+    const QList<support::Box> asked
+        = support::answerBoxes([window] { support::closeFromOutside(window); },
+            question.isEmpty() ? QList<support::Reply>{} : QList<support::Reply>{{answer, button}});
+    QCOMPARE(asked.size(), question.isEmpty() ? 0 : 1);
+    if (!question.isEmpty()) {
+        QVERIFY(support::expectConfirmation(asked.first(), question));
+        QCOMPARE(asked.first().owner, phase == u"work"_s ? static_cast<QWidget *>(Form2) : Form3);
+    }
+
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    if (outcome == u"ended"_s) {
+        QVERIFY(!Form1);
+        return;
+    }
+    QVERIFY(Form1);
+    QVERIFY(!Form1->isVisible());
+    QCOMPARE(quiz::ball, 1);
+    QCOMPARE(quiz::k, k);
+    QCOMPARE(Form2->isVisible(), outcome == u"work"_s);
+    QCOMPARE(Form3->isVisible(), outcome == u"result"_s);
+    if (outcome == u"result"_s)
+        QCOMPARE(Form3->Label12->text(), u"1"_s);
 }
 
 int main(int argc, char *argv[])
