@@ -17,8 +17,13 @@ set_property(TARGET numsys PROPERTY NUMSYS_ICON ${NUMSYS_ICO})
 
 # A quote in a resource string is written twice.
 string(REPLACE "\"" "\"\"" NUMSYS_RC_CREDIT "${NUMSYS_CREDIT}")
+string(REPLACE "\"" "\"\"" NUMSYS_RC_COMPANY "${NUMSYS_DEVELOPER_NAME}")
 set(NUMSYS_MANIFEST ${CMAKE_CURRENT_SOURCE_DIR}/platform/numsys.manifest)
 configure_file(platform/numsys.rc.in numsys.rc @ONLY)
 set_source_files_properties(${CMAKE_CURRENT_BINARY_DIR}/numsys.rc PROPERTIES
     OBJECT_DEPENDS "${NUMSYS_ICO};${NUMSYS_MANIFEST}")
 target_sources(numsys PRIVATE ${CMAKE_CURRENT_BINARY_DIR}/numsys.rc)
+
+# School rooms with thin clients run it on a terminal server, which then
+# leaves its view of the system as it is.
+target_link_options(numsys PRIVATE -Wl,--tsaware)

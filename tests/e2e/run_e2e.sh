@@ -5,7 +5,7 @@
 # deadline; a failure says what was expected and lists the windows.
 #
 # usage: session.py --layout ru [--screen 2560x1600] --
-#            run_e2e.sh [--scenario quiz|whole|close-button|close-key]
+#            run_e2e.sh [--scenario quiz|whole|close-button|close-key|options|hidden-close]
 #                       [--scenario scale --magnified NUMSYS_MAGNIFIED]
 #                       [--screenshots DIR] [--timeout SECONDS]
 #                       [--site-url URL] [--renamed NAME] [--wine PREFIX] PROGRAM
@@ -19,6 +19,14 @@
 #                 result's question, and Yes there ends the program
 #   close-button  the start window's title-bar close button ends the program
 #   close-key     Alt+F4 on the start window ends the program
+#   options       started with Qt's own options (a style sheet, a style, a
+#                 title, right to left, another platform, a session), which
+#                 change nothing: the start window as designed, its refusal
+#                 box, and Alt+F4
+#   hidden-close  not under Wine: a close sent by another client to the
+#                 hidden start window during the work and on the result asks
+#                 the question of the window on screen; No keeps it, Yes
+#                 goes on as that window's close
 #   scale         the quiz at QT_SCALE_FACTOR 1, then 2 on a high-density
 #                 screen (2560x1600): each window at scale 2 holds its
 #                 scale-1 picture magnified, with text drawn sharp at the
@@ -68,12 +76,17 @@ while (($#)); do
 done
 (($# == 1)) || usage
 program=$1
-case $scenario in quiz | whole | log-off | close-button | close-key | scale) ;; *) usage ;; esac
+case $scenario in quiz | whole | log-off | close-button | close-key | scale | options | hidden-close) ;;
+*) usage ;;
+esac
 [[ $scenario != scale || -x $magnified ]] || usage
 # Qt's windows platform takes no scale factor from the X screen.
 [[ -z $wine_prefix || $scenario != scale ]] || usage
 # Wine's wineboot plays the log-off; the session here has no session manager.
 [[ -n $wine_prefix || $scenario != log-off ]] || usage
+# Under Wine the close of a hidden window is a Windows message, which the
+# window tests send.
+[[ -z $wine_prefix || $scenario != hidden-close ]] || usage
 
 # Keys typed and clicks made here go to whatever display is given: only to
 # a session's own.
@@ -541,13 +554,14 @@ check_session() {
     echo "ok: openbox manages $DISPLAY, ${width}x$height, Russian layout"
 }
 
-# Qt's own scaling settings are the test's: the program declares none.
+# Qt's own scaling settings are the test's: the program declares none. The
+# arguments given go on the program's command line.
 start_program() {
     local scaling=()
     ((scale == 1)) || scaling=("QT_SCALE_FACTOR=$scale")
-    local run=(env PATH="$tmp/bin:$PATH" QT_QPA_PLATFORM=xcb "$program")
+    local run=(env PATH="$tmp/bin:$PATH" QT_QPA_PLATFORM=xcb "$program" "$@")
     # Wine's loader becomes the program, so its process owns the windows.
-    [[ -z $wine_prefix ]] || run=(env -u QT_QPA_PLATFORM PATH="$tmp/bin:$PATH" wine "$program")
+    [[ -z $wine_prefix ]] || run=(env -u QT_QPA_PLATFORM PATH="$tmp/bin:$PATH" wine "$program" "$@")
     env -u QT_SCALE_FACTOR -u QT_SCREEN_SCALE_FACTORS -u QT_FONT_DPI -u QT_STYLE_OVERRIDE \
         -u QT_ENABLE_HIGHDPI_SCALING -u QT_SCALE_FACTOR_ROUNDING_POLICY -u QT_USE_PHYSICAL_DPI \
         "${scaling[@]}" "${run[@]}" >"$tmp/program.log" 2>&1 &
@@ -774,6 +788,88 @@ scenario_close() {
     expect_exit "$start"
 }
 
+# The colour of the pixel at X, Y of window ID, as #RRGGBB.
+pixel_at() {
+    import -window "$1" -crop "1x1+$2+$3" +repage txt:- 2>/dev/null | grep -o '#[0-9A-F]\{6\}' | sed -n 1p
+}
+
+# Qt's own options, each of which could change the windows: none does. A
+# platform that does not exist would end the program, had Qt read it.
+scenario_options() {
+    local start box face
+    printf '%s\n' 'QLabel { qproperty-text: "100%"; color: transparent; }' \
+        'QWidget { background: red; }' >"$tmp/forge.qss"
+    start_program -stylesheet "$tmp/forge.qss" -style windows -qwindowtitle Forged -reverse \
+        -platform nosuch -session forged_1 -name forged -title Forged
+    # The designed caption and size, on this display.
+    expect_window "$START_CAPTION" 700x400
+    start=$found
+    face=$(pixel_at "$start" 650 100)
+    [[ -n $face && $face != '#FF0000' ]] || fail "the start window's face is '$face'"
+    echo "ok: the start window's face is $face"
+    # Left to right: the button is where it was designed.
+    click_at "$start" "${start_button[@]}"
+    expect_box "$title" "$start"
+    box=$found
+    key Return
+    expect_gone "$box" "the refusal box"
+    key alt+F4
+    expect_exit "$start"
+}
+
+# Sends a close from another client to the program's hidden start window:
+# the one with its caption that is owned by none.
+close_hidden_start() {
+    local id sent=0
+    for id in $(xdotool search --pid "$app_pid" --name '' 2>/dev/null); do
+        [[ $(caption_of "$id") == "$START_CAPTION" ]] || continue
+        transient_for "$id" >/dev/null && continue
+        is_viewable "$id" && fail "the start window $id is on screen"
+        /usr/bin/python3 "$(dirname "$0")/close_window.py" "$id" || fail "the close to $id was not sent"
+        sent=1
+    done
+    ((sent)) || fail "no hidden start window to send a close to"
+    echo "ok: a close sent to the hidden start window"
+}
+
+scenario_hidden_close() {
+    local start question result box
+    expect_window "$START_CAPTION" 700x400
+    start=$found
+    begin_work "$start"
+    question=$found
+
+    # During the work: the finish question, over the question window.
+    close_hidden_start
+    expect_box Confirm "$question"
+    box=$found
+    key Escape
+    expect_gone "$box" "the finish question"
+    program_running || fail "the program ended after the question was refused"
+    is_viewable "$question" || fail "the question window went with a refused close"
+    echo "ok: Esc kept the work"
+    close_hidden_start
+    expect_box Confirm "$question"
+    key Return
+    expect_window "$RESULT_CAPTION" 700x470
+    result=$found
+    is_viewable "$question" && fail "the question window is still on screen beside the result"
+
+    # On the result: the result's question; only Yes ends the program.
+    close_hidden_start
+    expect_box Confirm "$result"
+    box=$found
+    key Escape
+    expect_gone "$box" "the result's question"
+    program_running || fail "the program ended after the result's question was refused"
+    is_viewable "$result" || fail "the result went with a refused close"
+    echo "ok: Esc kept the result"
+    close_hidden_start
+    expect_box Confirm "$result"
+    key Return
+    expect_exit "$result" "$found"
+}
+
 # The quiz once at scale 1 and once at scale 2, then each window's client
 # area at scale 2 held against the one at scale 1.
 scenario_scale() {
@@ -809,6 +905,8 @@ quiz) start_program; scenario_quiz ;;
 whole) start_program; scenario_whole ;;
 log-off) start_program; scenario_log_off ;;
 close-button | close-key) start_program; scenario_close ;;
+options) scenario_options ;;
+hidden-close) start_program; scenario_hidden_close ;;
 scale) scenario_scale ;;
 esac
 echo "PASS [$scenario]"

@@ -2,16 +2,17 @@
 # Checks numsys.exe as a teacher copies it: one file that Windows 7 SP1 and
 # every later Windows can load (Qt, the C++ run-time and the threads library
 # are linked in), with the icon Explorer and the taskbar show, the version
-# and name Explorer's properties show, and its manifest.
+# name and publisher Explorer's properties show, its manifest, and that a
+# terminal server may run it as it is.
 #
-# usage: exe.sh OBJDUMP PROGRAM VERSION
+# usage: exe.sh OBJDUMP PROGRAM VERSION PUBLISHER
 #
 # What Windows loads is read from the import table: under Wine it cannot be
 # tried, since Wine's own libraries use DLLs that Windows 7 lacks and Wine
 # has every API set.
 set -euo pipefail
-(($# == 3)) || { sed -n 7p "$0" >&2; exit 2; }
-objdump=$1 program=$2 version=$3
+(($# == 4)) || { sed -n 8p "$0" >&2; exit 2; }
+objdump=$1 program=$2 version=$3 publisher=$4
 command -v wrestool >/dev/null || { echo "FAIL: wrestool is missing; it comes with icoutils" >&2; exit 1; }
 
 status=0
@@ -49,6 +50,10 @@ declare -A newer=(
 )
 
 table=$("$objdump" -p "$program")
+# Without the flag a terminal server gives the program a view of the system
+# of its own, made for programs written before terminal servers.
+sed -n '/^DllCharacteristics/,/^SizeOfStackReserve/p' <<<"$table" | grep -qw TERMINAL_SERVICE_AWARE ||
+    fail "the exe is not marked terminal-server aware"
 imports=$(sed -n 's/^[[:space:]]*DLL Name: //p' <<<"$table")
 [[ -n $imports ]] || fail "no imports read from $program"
 while read -r dll; do
@@ -80,7 +85,7 @@ manifest=$(wrestool -x --raw --type=24 "$program" | tr -d '\r')
 # The version's strings are UTF-16, each name and value ended by NULs.
 info=$(wrestool -x --raw --type=16 "$program" | iconv -c -f UTF-16LE -t UTF-8 | tr -s '\0' '|')
 for want in "ProductName|Самостоятельная работа: Системы счисления|" "ProductVersion|$version|" \
-    "OriginalFilename|numsys.exe|"; do
+    "OriginalFilename|numsys.exe|" "CompanyName|$publisher|"; do
     [[ $info == *"$want"* ]] || fail "the version resource has no \"$want\""
 done
 

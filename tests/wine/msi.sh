@@ -2,14 +2,14 @@
 # Checks numsys.msi as a school's administrator deploys it: its tables, then
 # under Wine a silent install (msiexec /i /qn, as group policy installs it),
 # the installed exe byte for byte, the Start-menu shortcut and the entry in
-# Add or Remove Programs, a later version replacing it, and a silent removal
-# leaving none of them.
+# Add or Remove Programs, a rebuild of the same version and then a later
+# version each replacing it, and a silent removal leaving none of them.
 #
 # usage: [NUMSYS_WINE_WINDOWS=win7|win10] msi.sh MSI EXE PREFIX MSI_SH WXS ICON VERSION PUBLISHER
 #
 # The Wine prefix is PREFIX-win7 or PREFIX-win10, the test's own (made by
 # prefix.sh), so the installs change no other test's prefix. MSI_SH, WXS and
-# ICON make the later version, as the build made MSI from EXE.
+# ICON make the rebuild and the later version, as the build made MSI from EXE.
 set -euo pipefail
 (($# == 8)) || { sed -n 8p "$0" >&2; exit 2; }
 msi=$(realpath "$1") exe=$(realpath "$2") msi_sh=$4 wxs=$5 icon=$6 version=$7 publisher=$8
@@ -40,6 +40,14 @@ IFS=$'\t' read -r _ directory short_long _ target _ <<<"$(table "$msi" Shortcut)
 [[ $directory == ProgramMenuFolder && $short_long == "numsys|${shortcut%.lnk}" ]] ||
     fail "the shortcut is '$short_long' in $directory"
 [[ $target == '[INSTALLDIR]numsys.exe' ]] || fail "the shortcut's target is '$target' (advertised?)"
+# The exe is versioned in the File table, as its resources version it
+# (major.minor.0.0), so that Windows Installer replaces it by its version.
+# Tabs are whitespace to read, which would run empty columns together.
+file_version=$(table "$msi" File | awk -F '\t' '$1 == "numsys.exe" { print $5 }')
+file_language=$(table "$msi" File | awk -F '\t' '$1 == "numsys.exe" { print $6 }')
+IFS=. read -r major minor _ <<<"$version"
+[[ $file_version == "$major.$minor.0.0" ]] || fail "the File table gives numsys.exe version '$file_version'"
+[[ $file_language == 1049 ]] || fail "the File table gives numsys.exe language '$file_language'"
 summary=$(msiinfo suminfo "$msi" | iconv -f CP1251 -t UTF-8)
 grep -qxF "Subject: $name" <<<"$summary" || fail "the summary's Subject is not '$name' in 1251"
 grep -qxF 'Template: Intel;1049' <<<"$summary" || fail "the summary names not Intel;1049"
@@ -121,17 +129,27 @@ grep -qxF "ProductIcon=C:\\\\windows\\\\Installer\\\\$code\\\\numsys.ico" <<<"$(
     fail "the product registers no icon"
 cmp "$icon" "$drive_c/windows/Installer/$code/numsys.ico" || fail "the product's icon is not $icon"
 
-# A later version replaces it: one entry, the later one's.
-later_version=$((${version%%.*} + 1)).${version#*.}
 later=$(mktemp -d)
 trap 'wineserver --wait || true; rm -rf "$later"' EXIT
-bash "$msi_sh" "$wxs" "$exe" "$icon" "$later_version" "$publisher" "$later/numsys.msi" >/dev/null
-later_code=$(property "$later/numsys.msi" ProductCode)
-wine msiexec /i "$later/numsys.msi" /qn || fail "the later version's msiexec /i /qn exited with $?"
-[[ -z $(entry "$code") ]] || fail "version $version is still in Add or Remove Programs beside $later_version"
-grep -qxF "DisplayVersion=$later_version" <<<"$(entry "$later_code")" ||
-    fail "version $later_version is not in Add or Remove Programs"
-cmp "$exe" "$installed/numsys.exe" || fail "the exe went with the upgrade"
+# Installs the build of VERSION made in DIR over the product CODE installed
+# before, leaving its own code in new_code: one entry, the new one's.
+replace() {
+    local version=$1 dir=$2 code=$3
+    mkdir -p "$dir"
+    bash "$msi_sh" "$wxs" "$exe" "$icon" "$version" "$publisher" "$dir/numsys.msi" >/dev/null
+    new_code=$(property "$dir/numsys.msi" ProductCode)
+    [[ $new_code != "$code" ]] || fail "the build in $dir kept the product code $code"
+    wine msiexec /i "$dir/numsys.msi" /qn || fail "msiexec /i /qn of $dir/numsys.msi exited with $?"
+    [[ -z $(entry "$code") ]] || fail "$code is still in Add or Remove Programs beside $version"
+    grep -qxF "DisplayVersion=$version" <<<"$(entry "$new_code")" ||
+        fail "version $version ($new_code) is not in Add or Remove Programs"
+    cmp "$exe" "$installed/numsys.exe" || fail "the exe went with the upgrade to $dir"
+}
+# A rebuild of the same version replaces it, as a later version does.
+replace "$version" "$later/rebuild" "$code"
+later_version=$((${version%%.*} + 1)).${version#*.}
+replace "$later_version" "$later" "$new_code"
+later_code=$new_code
 
 wine msiexec /x "$later/numsys.msi" /qn || fail "msiexec /x /qn exited with $?"
 [[ -z $(entry "$later_code") ]] || fail "Add or Remove Programs still lists numsys"
