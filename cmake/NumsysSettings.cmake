@@ -1,6 +1,6 @@
 # Every setting of the build, with its check. A program's setting is fixed
 # when it is built (forms/settings.h.in); the package's go into the desktop
-# entry, the metainfo and the Debian package (packaging/).
+# entry, the metainfo, the manual page and the Debian package (packaging/).
 
 # The build itself.
 option(NUMSYS_WERROR "Treat compiler warnings as errors" OFF)
@@ -43,8 +43,14 @@ set(NUMSYS_DEVELOPER_NAME "The numsys developers" CACHE STRING
     "Developer named in the metainfo file")
 set(NUMSYS_MAINTAINER "The numsys developers <maintainers@numsys.example.org>" CACHE STRING
     "Maintainer of the Debian package, as \"Name <address>\"")
-# The date of the release named by the project version; bump both together.
-set(NUMSYS_RELEASE_DATE "2026-12-22")
+# The program's name and one-line summary, as the desktop's menu, software
+# centres, the Debian package and the manual page give them; the English
+# summary is the project's DESCRIPTION. The releases, their dates and what each
+# changed are in packaging/changelog.in.
+set(NUMSYS_NAME "Number Systems")
+set(NUMSYS_NAME_RU "Системы счисления")
+set(NUMSYS_SUMMARY "${PROJECT_DESCRIPTION}")
+set(NUMSYS_SUMMARY_RU "Самостоятельная работа по системам счисления для школьных классов")
 
 # Dots separate the parts and every part is a valid D-Bus name element, so the
 # same id serves the desktop entry, AppStream and a future D-Bus name.

@@ -1,15 +1,12 @@
-# Builds the Debian package of this build into a scratch folder and reads its
-# relations back from the .deb, as dpkg and apt will:
-#   cmake -DCPACK=cpack -DDPKG_DEB=dpkg-deb -DCPACK_CONFIG=build/CPackConfig.cmake -DOUTPUT=DIR
-#         -DPLUGIN_PACKAGE=libqt6gui6 -DWIDGETS_LIBRARY=/usr/lib/.../libQt6Widgets.so.6
-#         -P check_relations.cmake
-file(REMOVE_RECURSE "${OUTPUT}")
-execute_process(COMMAND "${CPACK}" --config "${CPACK_CONFIG}" -G DEB -B "${OUTPUT}"
-    RESULT_VARIABLE status OUTPUT_VARIABLE log ERROR_VARIABLE log)
-file(GLOB debs "${OUTPUT}/*.deb")
+# Reads the relations of the Debian package built from this build back from
+# the .deb, as dpkg and apt will:
+#   cmake -DDPKG_DEB=dpkg-deb -DPACKAGES=DIR -DPLUGIN_PACKAGE=libqt6gui6 -DQT_VERSION=6.4
+#         -DWIDGETS_LIBRARY=/usr/lib/.../libQt6Widgets.so.6 -P check_relations.cmake
+cmake_minimum_required(VERSION 3.22)
+file(GLOB debs "${PACKAGES}/*.deb")
 list(LENGTH debs count)
-if(NOT status EQUAL 0 OR NOT count EQUAL 1)
-    message(FATAL_ERROR "cpack made no package (exit ${status}):\n${log}")
+if(NOT count EQUAL 1)
+    message(FATAL_ERROR "${PACKAGES} holds ${count} packages, not one: ${debs}")
 endif()
 
 function(field name out)
@@ -29,15 +26,35 @@ function(expect name value package why)
     endif()
 endfunction()
 
+# Each package is named once: a second entry, at another floor, leaves the
+# reader to work out which floor holds.
+function(once name value)
+    string(REGEX REPLACE " *\\([^)]*\\)" "" names "${value}")
+    string(REGEX REPLACE " *[,|] *" ";" names "${names}")
+    set(seen "")
+    foreach(package IN LISTS names)
+        if(package IN_LIST seen)
+            message(FATAL_ERROR "${name} \"${value}\" names ${package} more than once")
+        endif()
+        list(APPEND seen ${package})
+    endforeach()
+endfunction()
+
 field(Depends depends)
 field(Recommends recommends)
+once(Depends "${depends}")
+once(Recommends "${recommends}")
 expect(Depends "${depends}" fonts-wine
     "the windows are laid out for this face; in the fallback face captions do not fit")
 expect(Depends "${depends}" "${PLUGIN_PACKAGE}"
     "it holds Qt's xcb platform plugin, which Qt loads at run time")
-# What dpkg-shlibdeps adds for the libraries the program links; without
-# dpkg-dev and file, cpack leaves it out and says so only in its log.
-expect(Depends "${depends}" libc6 "dpkg-shlibdeps did not run\n${log}")
+string(REGEX MATCH "(^|,) *${PLUGIN_PACKAGE} \\(>= ([^)]*)\\)" floor "${depends}")
+if(NOT floor OR CMAKE_MATCH_2 VERSION_LESS QT_VERSION)
+    message(FATAL_ERROR "Depends \"${depends}\" lets ${PLUGIN_PACKAGE} be older than "
+        "the Qt ${QT_VERSION} the program is built against")
+endif()
+# What dpkg-shlibdeps adds for the libraries the program links.
+expect(Depends "${depends}" libc6 "dpkg-shlibdeps did not run")
 execute_process(COMMAND dpkg-query -S "${WIDGETS_LIBRARY}"
     RESULT_VARIABLE status OUTPUT_VARIABLE owner ERROR_QUIET)
 if(status EQUAL 0 AND owner MATCHES "^([a-z0-9][a-z0-9.+-]*)[:,]")

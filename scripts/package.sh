@@ -1,5 +1,6 @@
 #!/usr/bin/env bash
-# Builds the Debian package of numsys in build-package/ and prints its path.
+# Builds the Debian package of numsys in build-package/, has lintian judge it
+# and prints its path.
 # With --install it also installs the package on this machine.
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -11,8 +12,9 @@ case ${1:-} in
     *) echo "usage: $0 [--install]" >&2; exit 2 ;;
 esac
 
-# appstream: the metainfo takes the form the system's AppStream reads.
-bash scripts/deps.sh cmake ninja-build g++ qt6-base-dev dpkg-dev file appstream
+# appstream: the metainfo takes the form the system's AppStream reads; lintian
+# judges the package.
+bash scripts/deps.sh cmake ninja-build g++ qt6-base-dev dpkg-dev file appstream lintian
 
 # The package holds only what the install rules name: the program and its files.
 cmake -S . -B build-package -G Ninja -DCMAKE_BUILD_TYPE=Release -DBUILD_TESTING=OFF
@@ -22,6 +24,7 @@ rm -f build-package/numsys_*.deb
 
 debs=(build-package/numsys_*.deb)
 [[ -f ${debs[0]} ]] || { echo "cpack made no package" >&2; exit 1; }
+bash packaging/lintian.sh build-package
 deb=$(realpath "${debs[0]}")
 echo "$deb"
 
