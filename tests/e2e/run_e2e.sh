@@ -8,7 +8,8 @@
 #            run_e2e.sh [--scenario quiz|whole|close-button|close-key|options|hidden-close]
 #                       [--scenario scale --magnified NUMSYS_MAGNIFIED]
 #                       [--screenshots DIR] [--timeout SECONDS]
-#                       [--site-url URL] [--renamed NAME] [--wine PREFIX] PROGRAM
+#                       [--site-url URL] [--renamed NAME]
+#                       [--wine PREFIX [--close-helper NUMSYS_POSTCLOSE]] PROGRAM
 #
 #   quiz          refusal, About and its site link, and (not under Wine) its
 #                 channel link where xdg-open finds no program for it, name
@@ -23,10 +24,12 @@
 #                 title, right to left, another platform, a session), which
 #                 change nothing: the start window as designed, its refusal
 #                 box, and Alt+F4
-#   hidden-close  not under Wine: a close sent by another client to the
-#                 hidden start window during the work and on the result asks
-#                 the question of the window on screen; No keeps it, Yes
-#                 goes on as that window's close
+#   hidden-close  a close sent by another client to the hidden start window
+#                 during the work and on the result asks the question of the
+#                 window on screen; No keeps it, Yes goes on as that window's
+#                 close. Under X the client sends WM_DELETE_WINDOW
+#                 (close_window.py); under Wine the Windows program
+#                 NUMSYS_POSTCLOSE posts WM_CLOSE
 #   scale         the quiz at QT_SCALE_FACTOR 1, then 2 on a high-density
 #                 screen (2560x1600): each window at scale 2 holds its
 #                 scale-1 picture magnified, with text drawn sharp at the
@@ -60,6 +63,7 @@ limit=30
 wine_prefix=
 site_url=
 renamed=
+close_helper=
 while (($#)); do
     case $1 in
     --scenario) scenario=${2:?}; shift 2 ;;
@@ -69,6 +73,7 @@ while (($#)); do
     --wine) wine_prefix=${2:?}; shift 2 ;;
     --site-url) site_url=${2:?}; shift 2 ;;
     --renamed) renamed=${2:?}; shift 2 ;;
+    --close-helper) close_helper=${2:?}; shift 2 ;;
     -h | --help) usage ;;
     --*) usage ;;
     *) break ;;
@@ -84,9 +89,9 @@ esac
 [[ -z $wine_prefix || $scenario != scale ]] || usage
 # Wine's wineboot plays the log-off; the session here has no session manager.
 [[ -n $wine_prefix || $scenario != log-off ]] || usage
-# Under Wine the close of a hidden window is a Windows message, which the
-# window tests send.
-[[ -z $wine_prefix || $scenario != hidden-close ]] || usage
+# Under Wine the close of a hidden window is a Windows message, which only a
+# Windows program can post.
+[[ -z $wine_prefix || $scenario != hidden-close || -f $close_helper ]] || usage
 
 # Keys typed and clicks made here go to whatever display is given: only to
 # a session's own.
@@ -821,6 +826,11 @@ scenario_options() {
 # the one with its caption that is owned by none.
 close_hidden_start() {
     local id sent=0
+    if [[ -n $wine_prefix ]]; then
+        wine "$close_helper" "$START_CAPTION" || fail "numsys_postclose found no hidden start window"
+        echo "ok: WM_CLOSE posted to the hidden start window"
+        return
+    fi
     for id in $(xdotool search --pid "$app_pid" --name '' 2>/dev/null); do
         [[ $(caption_of "$id") == "$START_CAPTION" ]] || continue
         transient_for "$id" >/dev/null && continue
