@@ -49,6 +49,4 @@ function(qt_add_resources target name)
     target_link_libraries(${target} INTERFACE ${objects} $<TARGET_OBJECTS:${objects}>)
 endfunction()
 
-# Qt 6.4's u"..."_s literal, for every C++ source.
-add_compile_options("$<$<COMPILE_LANGUAGE:CXX>:-include>"
-    "$<$<COMPILE_LANGUAGE:CXX>:${CMAKE_CURRENT_LIST_DIR}/../forms/platform/stringliteral.h>")
+# Qt 6.4's u"..."_s literal is the target stringliteral's (forms/platform/).

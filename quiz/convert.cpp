@@ -1,7 +1,5 @@
 #include "convert.h"
 
-using namespace Qt::StringLiterals;
-
 namespace quiz {
 
 std::optional<qint32> decimalToInt(QStringView text)
@@ -41,7 +39,7 @@ std::optional<qint32> decimalToInt(QStringView text)
 
 QString notAnIntegerMessage(QStringView text)
 {
-    return u"'%1' is not a valid integer value"_s.arg(text);
+    return QStringLiteral("'%1' is not a valid integer value").arg(text);
 }
 
 } // namespace quiz

@@ -6,8 +6,6 @@
 #include <chrono>
 #include <random>
 
-using namespace Qt::StringLiterals;
-
 namespace quiz {
 
 qint32 k = 0;
@@ -115,7 +113,7 @@ QString baseLabel()
 {
     if (base() == 0)
         return {};
-    return u"(%1)"_s.arg(base());
+    return QStringLiteral("(%1)").arg(base());
 }
 
 Verdict check(QStringView text)

@@ -2,20 +2,18 @@
 
 #include "quiz.h"
 
-using namespace Qt::StringLiterals;
-
 namespace quiz {
 namespace {
 
 QString mark(qint32 ball)
 {
     if (ball < 5)
-        return u"2"_s;
+        return QStringLiteral("2");
     if (ball <= 6)
-        return u"3"_s;
+        return QStringLiteral("3");
     if (ball <= 8)
-        return u"4"_s;
-    return u"5"_s;
+        return QStringLiteral("4");
+    return QStringLiteral("5");
 }
 
 } // namespace

@@ -1,15 +1,11 @@
 #include "application.h"
 
+#include "accessibility/factory.h"
 #include "activeform.h"
 #include "clickguard.h"
-#include "edit.h"
-#include "editaccessible.h"
 #include "form.h"
 #include "handler.h"
-#include "linkaccessible.h"
-#include "linklabel.h"
 
-#include <QAccessibleWidget>
 #include <QCloseEvent>
 #include <QIcon>
 #include <QSessionManager>
@@ -22,23 +18,6 @@ using namespace Qt::StringLiterals;
 
 namespace platform {
 namespace {
-
-// Qt reads a window made of a plain QWidget as a mere client area; a screen
-// reader needs a frame to tell the user which window is up. A link label is
-// a label to Qt, and a screen reader must hear a link it can press. A field
-// takes a screen reader's text only as it takes typing.
-QAccessibleInterface *accessibleFor(const QString &className, QObject *object)
-{
-    if (!object || !object->isWidgetType())
-        return nullptr;
-    if (auto *form = qobject_cast<Form *>(object))
-        return new QAccessibleWidget(form, QAccessible::Window);
-    if (className == u"platform::LinkLabel"_s)
-        return new LinkAccessible(static_cast<LinkLabel *>(object));
-    if (className == u"platform::Edit"_s)
-        return new EditAccessible(static_cast<Edit *>(object));
-    return nullptr;
-}
 
 #ifdef Q_OS_WIN
 // Qt declares the process unaware of the screen's dots per inch (qt.conf), so
@@ -89,7 +68,7 @@ Application::Application(int argc, char **argv)
 #endif
     // The main form alone ends the program, whatever else is still open.
     setQuitOnLastWindowClosed(false);
-    QAccessible::installFactory(accessibleFor);
+    installAccessibleFactory();
 
     // Every size is decoded at start-up for the window system; the window
     // manager scales these three well enough, the menus use the installed icon.

@@ -1,7 +1,7 @@
 #pragma once
 
 // Qt 6.4's u"..."_s for Qt 5.15, which the Windows build uses; the build puts
-// this header before every source there (cmake/Qt5Bridge.cmake).
+// this header before every source of the targets that link stringliteral.
 
 #include <QString>
 
