@@ -76,11 +76,10 @@ bool TForm2::event(QEvent *event)
     return platform::Form::event(event);
 }
 
-// Showing the window starts the quiz.
+// Showing the window starts the quiz, with the start window out of sight
+// until the program ends.
 void TForm2::FormShow()
 {
-    // Nothing shows the start window again during the work. The ways out of
-    // it hide the start window once more, as designed: a no-op, kept.
     Form1->hide();
     Button1->hide();
     Button2->hide();
@@ -106,8 +105,7 @@ void TForm2::FormCloseQuery(bool &canClose)
         platform::showForm(Form3);
         Form1->hide();
     } else {
-        // The designed way to keep the window open. It is shown whenever it
-        // is asked to close, so this changes nothing.
+        // A refused close keeps the window on screen.
         setVisible(true);
     }
 }

@@ -28,17 +28,7 @@ std::optional<quint32> &startSeed()
     return seed;
 }
 
-// A new quiz on the generator as it is seeded.
-void begin()
-{
-    ball = 0;
-    k = 0;
-    draw();
-    ++k;
-}
-
-} // namespace
-
+// Seeds from the high-resolution clock, which differs from run to run.
 void randomize()
 {
     const auto ticks = std::chrono::steady_clock::now().time_since_epoch().count();
@@ -46,35 +36,30 @@ void randomize()
     generator().seed(sequence);
 }
 
-void randomize(quint32 seed)
-{
-    generator().seed(seed);
-}
-
+// random(N): a uniform draw from 0 to N - 1. uniform_int_distribution
+// rejects rather than takes a remainder: no bias.
 qint32 random(qint32 bound)
 {
-    // uniform_int_distribution rejects rather than takes a remainder: no bias.
     return std::uniform_int_distribution<qint32>(0, bound - 1)(generator());
 }
+
+} // namespace
 
 void start()
 {
     if (const std::optional<quint32> seed = startSeed())
-        randomize(*seed);
+        generator().seed(*seed);
     else
         randomize();
-    begin();
+    ball = 0;
+    k = 0;
+    draw();
+    ++k;
 }
 
 void setStartSeed(std::optional<quint32> seed)
 {
     startSeed() = seed;
-}
-
-void start(quint32 seed)
-{
-    randomize(seed);
-    begin();
 }
 
 void draw()

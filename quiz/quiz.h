@@ -28,24 +28,14 @@ enum class Verdict {
     Accepted,
 };
 
-// Seeds the generator from the high-resolution clock, or with a fixed value
-// so that a test can replay the same questions.
-void randomize();
-void randomize(quint32 seed);
-
-// A uniform draw from 0 to bound - 1.
-qint32 random(qint32 bound);
-
-// Seeds the generator from the clock, zeroes the count and draws question 1.
+// Seeds the generator from the high-resolution clock, zeroes the count and
+// draws question 1.
 void start();
 
 // Makes start() seed with this value instead of the clock, or with nothing
 // from the clock again: where showing a window starts the quiz, a test that
 // drives the windows replays all its questions from a seed of its own.
 void setStartSeed(std::optional<quint32> seed);
-
-// The same with a fixed seed, so that a test replays the same questions.
-void start(quint32 seed);
 
 // Draws the number and the base of a new question.
 void draw();

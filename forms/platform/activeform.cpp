@@ -36,10 +36,9 @@ QWidget *ActiveForm::form() const
 
 QWidget *ActiveForm::current()
 {
-    if (const auto *tracker = QCoreApplication::instance()->findChild<ActiveForm *>(
-            QString(), Qt::FindDirectChildrenOnly))
-        return tracker->form();
-    return visibleActiveWindow();
+    const auto *tracker = QCoreApplication::instance()->findChild<ActiveForm *>(
+        QString(), Qt::FindDirectChildrenOnly);
+    return tracker ? tracker->form() : nullptr;
 }
 
 bool ActiveForm::eventFilter(QObject *watched, QEvent *event)

@@ -26,8 +26,7 @@ public:
     // The active form, or null when no form is on screen.
     QWidget *form() const;
 
-    // The running application's active form, as its tracker knows it; Qt's
-    // active window alone where the application has no tracker.
+    // The running application's active form, as its tracker knows it.
     static QWidget *current();
 
 protected:

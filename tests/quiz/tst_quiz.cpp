@@ -14,6 +14,14 @@ namespace {
 
 using Questions = QList<QPair<qint32, qint32>>;
 
+// A quiz started with the seed given, as the walk starts one; the clock
+// seeds again once the test is over (init).
+void startWith(quint32 seed)
+{
+    quiz::setStartSeed(seed);
+    quiz::start();
+}
+
 // The bases and numbers of the quiz from the current question to its end.
 Questions drawnToTheEnd()
 {
@@ -48,6 +56,7 @@ private slots:
 
 void TestQuiz::init()
 {
+    quiz::setStartSeed(std::nullopt);
     quiz::start();
 }
 
@@ -67,7 +76,7 @@ void TestQuiz::startsAtQuestionOne()
     quiz::b = 0;
     quiz::n = 0;
     if (seeded)
-        quiz::start(7);
+        startWith(7);
     else
         quiz::start();
     QCOMPARE(quiz::k, 1);
@@ -80,7 +89,7 @@ void TestQuiz::startsAtQuestionOne()
 void TestQuiz::seedReplaysTheQuestions()
 {
     const auto questions = [](quint32 seed) {
-        quiz::start(seed);
+        startWith(seed);
         return drawnToTheEnd();
     };
     const auto first = questions(2024);
@@ -89,15 +98,14 @@ void TestQuiz::seedReplaysTheQuestions()
     QCOMPARE(questions(2024), first);
 }
 
-// With a start seed set, start() draws what start(seed) draws, each time,
-// question 1 included; taken back, the clock seeds again.
+// With a start seed set, every start() draws the same questions, question 1
+// included; taken back, the clock seeds again.
 void TestQuiz::startSeedStandsForTheClock()
 {
     const auto clockAgain = qScopeGuard([] { quiz::setStartSeed(std::nullopt); });
-    quiz::start(2024);
+    startWith(2024);
     const Questions seeded = drawnToTheEnd();
 
-    quiz::setStartSeed(2024);
     for (int i = 0; i < 3; ++i) {
         quiz::start();
         QCOMPARE(quiz::k, 1);
