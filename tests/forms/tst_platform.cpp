@@ -589,7 +589,8 @@ void TestPlatform::fieldKeepsOneLine_data()
         QString lineBreak; // empty for none
     } breaks[]
         = {{"LF", u"\n"_s}, {"CRLF", u"\r\n"_s}, {"CR", u"\r"_s}, {"line separator", u"\u2028"_s},
-            {"paragraph separator", u"\u2029"_s}, {"no break", QString()}};
+            {"paragraph separator", u"\u2029"_s}, {"lines below", u"\n\n\n       ██\n"_s},
+            {"no break", QString()}};
     const struct
     {
         const char *name;

@@ -581,17 +581,11 @@ void TestQuestionWindow::pasteKeepsOneLine_data()
     QTest::addColumn<QString>("kept");
     QTest::addColumn<bool>("right"); // for a question that asks for 50
 
-    QTest::newRow("LF") << QString() << u"50\n1"_s << u"50"_s << true;
-    QTest::newRow("CRLF") << QString() << u"50\r\n1"_s << u"50"_s << true;
-    QTest::newRow("CR") << QString() << u"50\r1"_s << u"50"_s << true;
-    QTest::newRow("line separator") << QString() << u"50\u20281"_s << u"50"_s << true;
-    QTest::newRow("paragraph separator") << QString() << u"50\u20291"_s << u"50"_s << true;
+    // Every kind of line break is tst_platform's; here what the answer makes
+    // of the line kept, and of a paste that brings nothing.
+    QTest::newRow("before typed digits") << u"0"_s << u"5\n9"_s << u"50"_s << true;
     QTest::newRow("digits on the next line") << QString() << u"5\n0"_s << u"5"_s << false;
     QTest::newRow("break at the start") << QString() << u"\n50"_s << QString() << false;
-    QTest::newRow("break at the start, before typed digits")
-        << u"50"_s << u"\r\n7"_s << u"50"_s << true;
-    QTest::newRow("before typed digits") << u"0"_s << u"5\n9"_s << u"50"_s << true;
-    QTest::newRow("no break") << QString() << u"50"_s << u"50"_s << true;
 }
 
 // Shift+Insert puts in the clipboard's text up to its first line break.

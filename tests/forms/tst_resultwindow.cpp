@@ -74,32 +74,18 @@ void TestResultWindow::wholeQuiz_data()
 
     const auto next = support::Ending::Next;
     const auto finish = support::Ending::Finish;
+    // The mark at each threshold is tst_result's; here the window shows the
+    // count of either ending, with what is left unanswered counted wrong.
     QTest::newRow("finished at once")
         << QString() << finish << QStringList{u"0%"_s, u"10"_s, u"0"_s, u"10"_s, u"2"_s};
     QTest::newRow("one right of ten, finished")
         << u"WWWWRWWWWW"_s << finish << QStringList{u"10%"_s, u"10"_s, u"1"_s, u"9"_s, u"2"_s};
-    QTest::newRow("four right, finished")
-        << u"RRRR"_s << finish << QStringList{u"40%"_s, u"10"_s, u"4"_s, u"6"_s, u"2"_s};
-    QTest::newRow("five right, two wrong, finished")
-        << u"RRWRRWR"_s << finish << QStringList{u"50%"_s, u"10"_s, u"5"_s, u"5"_s, u"3"_s};
-    QTest::newRow("six right, finished")
-        << u"RRRRRR"_s << finish << QStringList{u"60%"_s, u"10"_s, u"6"_s, u"4"_s, u"3"_s};
     QTest::newRow("seven right, two wrong, finished")
         << u"RRRRWRRWR"_s << finish << QStringList{u"70%"_s, u"10"_s, u"7"_s, u"3"_s, u"4"_s};
-    QTest::newRow("eight right, finished")
-        << u"RRRRRRRR"_s << finish << QStringList{u"80%"_s, u"10"_s, u"8"_s, u"2"_s, u"4"_s};
-    QTest::newRow("nine right, finished")
-        << u"RRRRRRRRR"_s << finish << QStringList{u"90%"_s, u"10"_s, u"9"_s, u"1"_s, u"5"_s};
-    QTest::newRow("ten right, finished")
-        << u"RRRRRRRRRR"_s << finish << QStringList{u"100%"_s, u"10"_s, u"10"_s, u"0"_s, u"5"_s};
     QTest::newRow("none right of ten")
         << u"WWWWWWWWWW"_s << next << QStringList{u"0%"_s, u"10"_s, u"0"_s, u"10"_s, u"2"_s};
     QTest::newRow("five right of ten")
         << u"WRWRWRWRWR"_s << next << QStringList{u"50%"_s, u"10"_s, u"5"_s, u"5"_s, u"3"_s};
-    QTest::newRow("seven right of ten")
-        << u"RRWRRWRRWR"_s << next << QStringList{u"70%"_s, u"10"_s, u"7"_s, u"3"_s, u"4"_s};
-    QTest::newRow("nine right of ten")
-        << u"RRRRRRRRRW"_s << next << QStringList{u"90%"_s, u"10"_s, u"9"_s, u"1"_s, u"5"_s};
     QTest::newRow("ten right of ten")
         << u"RRRRRRRRRR"_s << next << QStringList{u"100%"_s, u"10"_s, u"10"_s, u"0"_s, u"5"_s};
 }

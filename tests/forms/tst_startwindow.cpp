@@ -330,21 +330,15 @@ void TestStartWindow::pasteKeepsOneLine_data()
     QTest::addColumn<QString>("clipboard");
     QTest::addColumn<QString>("kept");
 
+    // Every kind of line break, on every way in, is tst_platform's; here each
+    // way a student pastes into each field, with a first line and without.
     const struct
     {
         const char *name;
         QString typed, clipboard, kept;
     } texts[] = {
-        {"LF", {}, u"Анна\nПетрова"_s, u"Анна"_s},
-        {"CRLF", {}, u"Анна\r\nПетрова"_s, u"Анна"_s},
-        {"CR", {}, u"Анна\rПетрова"_s, u"Анна"_s},
-        {"line separator", {}, u"Анна\u2028Петрова"_s, u"Анна"_s},
-        {"paragraph separator", {}, u"Анна\u2029Петрова"_s, u"Анна"_s},
-        {"break at the start", {}, u"\nАнна"_s, QString()},
-        {"no break", {}, u"Анна Петрова, 8А"_s, u"Анна Петрова, 8А"_s},
-        {"a mark drawn below", {}, u"Анна\n\n\n\n\n\n\n       ██\n       ██"_s, u"Анна"_s},
-        {"before typed text", u"Петрова"_s, u"Анна \n5"_s, u"Анна Петрова"_s},
-        {"break at the start, before typed text", u"Петрова"_s, u"\r\nАнна"_s, u"Петрова"_s},
+        {"a line", u"Петрова"_s, u"Анна \n\n       ██\n5"_s, u"Анна Петрова"_s},
+        {"break at the start", u"Петрова"_s, u"\r\nАнна"_s, u"Петрова"_s},
     };
     const struct
     {

@@ -1,8 +1,8 @@
 #include "oracle.h"
 
-#include <string_view>
+#include "result.h"
 
-using namespace Qt::StringLiterals;
+#include <string_view>
 
 namespace walk {
 
@@ -12,11 +12,12 @@ oracle::Answer readAnswer(const QString &text)
         std::u16string_view(reinterpret_cast<const char16_t *>(text.utf16()), size_t(text.size())));
 }
 
+// The engine's figures: that they are right for every count is tst_result's
+// to hold, the walk's that the window shows them for the count it made.
 Figures figuresFor(int ball)
 {
-    const QString mark = ball < 5 ? u"2"_s : ball <= 6 ? u"3"_s : ball <= 8 ? u"4"_s : u"5"_s;
-    return {
-        QString::number(ball), QString::number(10 - ball), QString::number(ball * 10) + u'%', mark};
+    const quiz::Result figures = quiz::result(ball);
+    return {figures.correct, figures.wrong, figures.percentage, figures.mark};
 }
 
 } // namespace walk

@@ -4,8 +4,8 @@
 
 #include <QString>
 
-// The walk's own judgement of what the quiz must do, worked out apart from
-// the engine: the answer as the tests read it, and the school scale.
+// What the walk expects of the quiz: the answer as the tests read it, worked
+// out apart from the engine, and the result's figures for a count.
 namespace walk {
 
 oracle::Answer readAnswer(const QString &text);
