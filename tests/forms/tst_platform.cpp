@@ -353,27 +353,50 @@ void TestPlatform::failureInEventHandlerIsReported()
     QVERIFY(Form1->isVisible());
 }
 
+namespace {
+
+// A form whose button's handler fails, connected as every form connects its handlers.
+class FailingForm : public platform::Form
+{
+public:
+    FailingForm() : platform::Form(nullptr), Button1(new QPushButton(u"Go"_s, this))
+    {
+        Button1->setGeometry(10, 10, 80, 30);
+        connectHandler(Button1, &QPushButton::clicked, &FailingForm::Button1Click);
+    }
+
+    void Button1Click()
+    {
+        ++clicks;
+        throw std::invalid_argument("Bad click");
+    }
+
+    QPushButton *Button1;
+    int clicks = 0;
+};
+
+} // namespace
+
+// The failure stops at its handler: the box reports it, and the click goes
+// on to whatever else it reaches.
 void TestPlatform::failureInClickHandlerIsReported()
 {
     support::Forms forms;
-    QPushButton button(u"Go"_s);
-    int clicks = 0;
-    // Connected as the forms connect their handlers.
-    QObject::connect(&button, &QPushButton::clicked, [&clicks] {
-        platform::runHandler([&clicks] {
-            ++clicks;
-            throw std::invalid_argument("Bad click");
-        });
-    });
-    button.show();
-    QVERIFY(QTest::qWaitForWindowExposed(&button));
+    FailingForm form;
+    int after = 0;
+    QObject::connect(form.Button1, &QPushButton::clicked, &form, [&after] { ++after; });
+    form.resize(200, 100);
+    form.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&form));
 
     for (int round = 1; round <= 2; ++round) {
-        const support::Box box = support::clickInBox([&] { support::click(&button); }, texts::ok);
+        const support::Box box
+            = support::clickInBox([&] { support::click(form.Button1); }, texts::ok);
         QVERIFY(support::expectMessage(box, u"Bad click."_s, QMessageBox::Critical));
-        QCOMPARE(clicks, round);
+        QCOMPARE(form.clicks, round);
+        QCOMPARE(after, round);
     }
-    QVERIFY(!button.isDown());
+    QVERIFY(!form.Button1->isDown());
 }
 
 void TestPlatform::clientSize_data()
@@ -587,10 +610,9 @@ void TestPlatform::fieldKeepsOneLine_data()
     {
         const char *name;
         QString lineBreak; // empty for none
-    } breaks[]
-        = {{"LF", u"\n"_s}, {"CRLF", u"\r\n"_s}, {"CR", u"\r"_s}, {"line separator", u"\u2028"_s},
-            {"paragraph separator", u"\u2029"_s}, {"lines below", u"\n\n\n       ██\n"_s},
-            {"no break", QString()}};
+    } breaks[] = {{"LF", u"\n"_s}, {"CRLF", u"\r\n"_s}, {"CR", u"\r"_s},
+        {"line separator", u"\u2028"_s}, {"paragraph separator", u"\u2029"_s},
+        {"lines below", u"\n\n\n       ██\n"_s}, {"no break", QString()}};
     const struct
     {
         const char *name;
