@@ -51,6 +51,13 @@ set(NUMSYS_NAME "Number Systems")
 set(NUMSYS_NAME_RU "Системы счисления")
 set(NUMSYS_SUMMARY "${PROJECT_DESCRIPTION}")
 set(NUMSYS_SUMMARY_RU "Самостоятельная работа по системам счисления для школьных классов")
+# The title of the work: the start and question windows' caption, and the
+# exe's and the installer's product name.
+set(NUMSYS_TITLE "Самостоятельная работа: Системы счисления")
+# The icon's rendered sizes (forms/icons/render.sh), every one installed; the
+# windows carry the small ones.
+set(NUMSYS_ICON_SIZES 16 32 48 64 256)
+set(NUMSYS_WINDOW_ICON_SIZES 16 32 48)
 
 # Dots separate the parts and every part is a valid D-Bus name element, so the
 # same id serves the desktop entry, AppStream and a future D-Bus name.

@@ -25,14 +25,9 @@ const QString classHint = u"Введите класс"_s;
 
 } // namespace
 
-QString TForm1::workTitle()
-{
-    return u"Самостоятельная работа: Системы счисления"_s;
-}
-
 TForm1::TForm1(QWidget *parent) : platform::Form(parent)
 {
-    setWindowTitle(workTitle());
+    setWindowTitle(settings::title());
 
     MainMenu1 = new QMenuBar(this);
     N1 = MainMenu1->addMenu(u"Программа"_s);

@@ -18,9 +18,6 @@ class TForm1 : public platform::Form
 public:
     explicit TForm1(QWidget *parent = nullptr);
 
-    // The title of the work: this window's and the question window's.
-    static QString workTitle();
-
     // The menu bar: «Программа» (N1) with «О программе» (N2), which opens the
     // About window, and «Закрыть» (N3), which closes this window.
     QMenuBar *MainMenu1;

@@ -28,7 +28,7 @@ const QString finishQuestion = u"Вы уверены, что хотите зав
 
 TForm2::TForm2(QWidget *parent) : platform::Form(parent)
 {
-    setWindowTitle(TForm1::workTitle());
+    setWindowTitle(settings::title());
 
     Label1 = platform::addLabel(
         this, 32, 32, 21, u"Переведите число в десятичную систему счисления "_s);
@@ -39,7 +39,7 @@ TForm2::TForm2(QWidget *parent) : platform::Form(parent)
     Label5 = platform::addLabel(this, 344, 168, 16, u"Введите ответ сюда"_s);
     Label6 = platform::addLabel(this, 32, 336, 16, u"Вы отвечаете на "_s);
     Label7 = platform::addLabel(this, 187, 336, 16, QString());
-    Label8 = platform::addLabel(this, 234, 336, 16, u"вопрос из 10"_s);
+    Label8 = platform::addLabel(this, 234, 336, 16, u"вопрос из %1"_s.arg(quiz::questionCount));
     Label9 = platform::addCreditLine(this, 8, 374, settings::creditLine());
 
     Edit1 = platform::addField(this, QRect(344, 197, 153, 33), 21, QString());

@@ -31,7 +31,7 @@ TForm3::TForm3(QWidget *parent) : platform::Form(parent)
     Label7 = label(16, 296, u"Из них неправильных или нерешенных "_s);
     Label9 = label(16, 336, u"Ваша оценка"_s);
     Label10 = label(424, 187, QString());
-    Label11 = label(424, 216, u"10"_s);
+    Label11 = label(424, 216, QString::number(quiz::questionCount));
     Label12 = label(424, 256, QString());
     Label13 = label(424, 296, QString());
     Label15 = label(424, 333, QString());

@@ -7,7 +7,9 @@
 #include "handler.h"
 
 #include <QCloseEvent>
+#include <QDir>
 #include <QIcon>
+#include <QPixmap>
 #include <QSessionManager>
 
 #ifdef Q_OS_WIN
@@ -71,10 +73,12 @@ Application::Application(int argc, char **argv)
     installAccessibleFactory();
 
     // Every size is decoded at start-up for the window system; the window
-    // manager scales these three well enough, the menus use the installed icon.
+    // manager scales the few the program carries well enough, the menus use
+    // the installed icon.
     QIcon icon;
-    for (int size : {16, 32, 48})
-        icon.addFile(u":/icons/numsys-%1.png"_s.arg(size), QSize(size, size));
+    const QFileInfoList sizes = QDir(u":/icons"_s).entryInfoList(QDir::Files);
+    for (const QFileInfo &file : sizes)
+        icon.addPixmap(QPixmap(file.filePath()));
     setWindowIcon(icon);
 
     connect(this, &QGuiApplication::commitDataRequest, this, &Application::commitData);
