@@ -33,9 +33,7 @@ if ((rounds < 7)); then
     exit 2
 fi
 
-bash scripts/deps.sh cmake ninja-build gcc g++ pkg-config qt6-base-dev fonts-wine \
-    libxcb1-dev libxcb-damage0-dev libxcb-res0-dev \
-    xvfb xauth xdotool x11-utils openbox dbus at-spi2-core python3-gi
+bash scripts/deps.sh build bench desktop a11y
 
 if ((build)); then
     targets=(numsys_reference numsys_xwatch)

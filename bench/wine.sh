@@ -16,8 +16,7 @@ if [[ -z ${NUMSYS_SESSION_DIR:-} ]]; then
         exit 2
     fi
     bash tests/wine/deps.sh
-    bash scripts/deps.sh cmake ninja-build gcc g++ pkg-config qt6-base-dev \
-        libxcb1-dev libxcb-damage0-dev libxcb-res0-dev python3 xvfb xauth openbox x11-xkb-utils
+    bash scripts/deps.sh build bench desktop
     cmake -S . -B build-bench -G Ninja -DCMAKE_BUILD_TYPE=Release >/dev/null
     cmake --build build-bench --target numsys_xwatch >/dev/null
     cmake --build build-windows --target numsys_reference >/dev/null
@@ -27,7 +26,7 @@ fi
 
 prefix=$NUMSYS_SESSION_DIR/wine-prefix
 bash tests/wine/prefix.sh "$prefix"
-export WINEPREFIX=$prefix WINEDEBUG=-all WINEDLLOVERRIDES="mscoree=;mshtml="
+source tests/wine/env.sh "$prefix"
 # One server for every run, as on a computer where Windows is already up.
 wineserver --persistent=60 || true
 

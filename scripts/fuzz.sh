@@ -20,11 +20,11 @@ if [[ -n ${NUMSYS_FUZZ_SEED:-} ]]; then
     what+=" from seed $((NUMSYS_FUZZ_SEED == 0 ? 1 : NUMSYS_FUZZ_SEED))"
 fi
 
-bash scripts/deps.sh clang cmake ninja-build qt6-base-dev
+bash scripts/deps.sh fuzz
 # libFuzzer comes with the run-time of the system's own clang (14 on Debian 12, 19 on 13).
 bash scripts/deps.sh "libclang-rt-$(clang -dumpversion | cut -d. -f1)-dev"
-CC=clang CXX=clang++ cmake -S . -B build-fuzz -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DNUMSYS_FUZZ=ON
-cmake --build build-fuzz --target fuzz_check
+cmake --preset fuzzing
+cmake --build --preset fuzzing
 
 scratch=$(mktemp -d)
 trap 'rm -rf "$scratch"' EXIT

@@ -14,7 +14,7 @@ esac
 
 # appstream: the metainfo takes the form the system's AppStream reads; lintian
 # judges the package.
-bash scripts/deps.sh cmake ninja-build g++ qt6-base-dev dpkg-dev file appstream lintian
+bash scripts/deps.sh build packaging
 
 # The package holds only what the install rules name: the program and its files.
 cmake -S . -B build-package -G Ninja -DCMAKE_BUILD_TYPE=Release -DBUILD_TESTING=OFF

@@ -111,7 +111,7 @@ if [[ -n $wine_prefix ]]; then
         exit 1
     fi
     bash "$(dirname "$0")/../wine/prefix.sh" "$wine_prefix" || exit 1
-    export WINEPREFIX=$(realpath "$wine_prefix") WINEDEBUG=-all WINEDLLOVERRIDES="mscoree=;mshtml="
+    source "$(dirname "$0")/../wine/env.sh" "$wine_prefix"
 elif [[ ! -x $program ]]; then
     echo "FAIL: $program is not an executable program" >&2
     exit 1

@@ -53,8 +53,7 @@ grep -qxF "Subject: $name" <<<"$summary" || fail "the summary's Subject is not '
 grep -qxF 'Template: Intel;1049' <<<"$summary" || fail "the summary names not Intel;1049"
 
 bash "$(dirname "$0")/prefix.sh" "$prefix"
-export WINEPREFIX=$prefix WINEARCH=win64 WINEDEBUG=-all
-export WINEDLLOVERRIDES="mscoree=;mshtml="
+source "$(dirname "$0")/env.sh" "$prefix"
 # No display at all, as for a group-policy install at start-up: a box asking
 # anything would fail the install instead of waiting for an answer.
 unset DISPLAY WAYLAND_DISPLAY

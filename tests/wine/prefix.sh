@@ -36,9 +36,7 @@ fonts=/usr/share/wine/fonts
 [[ -f $fonts/tahoma.ttf && -f $fonts/marlett.ttf ]] ||
     { echo "FAIL: $fonts/tahoma.ttf is missing; it comes with Debian's fonts-wine" >&2; exit 1; }
 
-export WINEPREFIX=$prefix WINEARCH=win64 WINEDEBUG=-all
-# No Mono or Gecko installer dialogs: the programs need neither.
-export WINEDLLOVERRIDES="mscoree=;mshtml="
+source "$(dirname "$0")/env.sh" "$prefix"
 mkdir -p "$prefix"
 # wineboot asks no display of its own; keep it off any that is set.
 env -u DISPLAY -u WAYLAND_DISPLAY wineboot --init >/dev/null 2>&1

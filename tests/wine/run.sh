@@ -35,9 +35,7 @@ if [[ -z ${DISPLAY:-} ]]; then
     exit 1
 fi
 
-export WINEPREFIX=$prefix WINEARCH=win64 WINEDEBUG=-all
-# No Mono or Gecko: nothing here needs them, and their installers would ask.
-export WINEDLLOVERRIDES="mscoree=;mshtml="
+source "$(dirname "$0")/env.sh" "$prefix"
 
 set_up() {
     # A prefix set up by another form of these scripts starts afresh.
