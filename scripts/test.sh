@@ -6,11 +6,7 @@
 #   FUZZ_SECONDS=0 skips the fuzzing; NUMSYS_SANITIZE=0 skips the second suite.
 set -euo pipefail
 cd "$(dirname "$0")/.."
-# dpkg-dev and file: the package test names the libraries the program links;
-# lintian judges the package.
-bash scripts/deps.sh cmake ninja-build g++ qt6-base-dev qtbase5-dev fonts-wine git \
-    xvfb xauth openbox xdotool x11-utils x11-xkb-utils imagemagick desktop-file-utils appstream \
-    at-spi2-core python3-gi python3-pyatspi dbus weston qt6-wayland dpkg-dev file lintian
+bash scripts/deps.sh build qt5 desktop a11y packaging git
 
 source scripts/seed.sh
 
@@ -19,27 +15,24 @@ werror=OFF
 [[ -n ${CI:-} ]] && werror=ON
 jobs=$(nproc)
 
-cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DNUMSYS_WERROR=$werror
+# The builds are CMakePresets.json's.
+cmake --preset default -DNUMSYS_WERROR=$werror
 cmake --build build
 ctest --test-dir build --output-on-failure --parallel "$jobs"
 
 # The Windows exe is built against Qt 5.15: the engine and the window tests
 # run against Debian's Qt 5 too, where Wine does not reach (tst_magnification
 # is the end-to-end runs' picture tool, no window test).
-cmake -S . -B build-qt5 -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DNUMSYS_WERROR=$werror \
-    -DNUMSYS_QT=5
+cmake --preset qt5 -DNUMSYS_WERROR=$werror
 cmake --build build-qt5
-ctest --test-dir build-qt5 --output-on-failure --parallel "$jobs" \
-    -R '^tst_' -E '^tst_magnification$'
+ctest --preset qt5 --parallel "$jobs"
 
 if [[ ${FUZZ_SECONDS:-60} != 0 ]]; then
     bash scripts/fuzz.sh "${FUZZ_SECONDS:-60}"
 fi
 
 if [[ ${NUMSYS_SANITIZE:-1} != 0 ]]; then
-    sanitize="-fsanitize=address,undefined -fno-sanitize-recover=all -fno-omit-frame-pointer"
-    cmake -S . -B build-asan -G Ninja -DCMAKE_BUILD_TYPE=Debug -DNUMSYS_WERROR=$werror \
-        -DCMAKE_CXX_FLAGS="$sanitize" -DCMAKE_EXE_LINKER_FLAGS="$sanitize"
+    cmake --preset sanitizers -DNUMSYS_WERROR=$werror
     cmake --build build-asan
     # Qt 6.8 asks the desktop portal for its version as it starts; without a
     # session bus to answer (the end-to-end runs under X) libdbus holds the

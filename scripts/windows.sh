@@ -23,12 +23,10 @@ case ${1:-} in
 *) sed -n 9,14p "$0" >&2; exit 2 ;;
 esac
 
-bash scripts/deps.sh cmake ninja-build perl python3 dpkg-dev g++-mingw-w64-i686-posix \
-    binutils-mingw-w64-i686 icoutils msitools wixl
+bash scripts/deps.sh windows
 if $test; then
     bash tests/wine/deps.sh
-    bash scripts/deps.sh python3 xvfb xauth xdotool x11-utils x11-xkb-utils openbox imagemagick g++ \
-        qt6-base-dev
+    bash scripts/deps.sh desktop build
 fi
 
 source scripts/seed.sh
@@ -155,8 +153,7 @@ if [[ -f build-windows/CMakeCache.txt ]] &&
     ! grep -qx "Qt5_DIR:PATH=$qt/lib/cmake/Qt5" build-windows/CMakeCache.txt; then
     rm -rf build-windows
 fi
-cmake -S . -B build-windows -G Ninja -DCMAKE_BUILD_TYPE=MinSizeRel -DNUMSYS_QT=5 \
-    -DCMAKE_TOOLCHAIN_FILE="$root/cmake/mingw-w64-i686.cmake" -DCMAKE_PREFIX_PATH="$qt"
+NUMSYS_QT5_WINDOWS=$qt cmake --preset windows
 if $test; then
     cmake --build build-windows --parallel "$jobs"
 else
@@ -190,7 +187,6 @@ done
 
 # The Linux build runs the end-to-end tests: its desktop session drives the
 # exe in Wine.
-cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
-    -DNUMSYS_WINDOWS_PROGRAM="$root/build-windows/numsys.exe"
+cmake --preset default -DNUMSYS_WINDOWS_PROGRAM="$root/build-windows/numsys.exe"
 cmake --build build --parallel "$jobs"
 ctest --test-dir build -R '^e2e_wine' --output-on-failure
