@@ -500,6 +500,38 @@ void Model::closeRequest(QWidget *form)
 
 // The session asks whether it may end: each open window is asked as a close
 // would ask it, in the order the windows were made, and one refusal refuses.
+void Model::linkActed(bool site, LinkAction action)
+{
+    QRgb &colour = site ? siteColour : channelColour;
+    int &opens = site ? expectedSiteOpens : expectedChannelOpens;
+    switch (action) {
+    case LinkAction::Click:
+    case LinkAction::DoubleClick:
+    case LinkAction::SlowClick:
+    case LinkAction::ScreenReaderPress:
+    case LinkAction::EnterOrSpace:
+        ++opens;
+        colour = TForm4::vlink;
+        break;
+    // Any button's release over the link marks it visited; only the left
+    // button's click opens it. The left button holds the mouse, so its release
+    // outside still reaches the link.
+    case LinkAction::RightClick:
+    case LinkAction::MiddleClick:
+    case LinkAction::LeftPressDraggedOut:
+        colour = TForm4::vlink;
+        break;
+    // The right button does not hold the mouse: the link keeps the colour of
+    // its press.
+    case LinkAction::RightPressDraggedOut:
+        colour = TForm4::alink;
+        break;
+    // A press that began elsewhere is no press of the link's.
+    case LinkAction::LeftPressDraggedIn:
+        break;
+    }
+}
+
 void Model::sessionQuery()
 {
     const int mark = int(hand.boxes().size());

@@ -66,9 +66,22 @@ public:
 
     // An action is about to click this button, as far as the walk can tell.
     void mayClick(QObject *button) { clickable.insert(button); }
-    // What the links must show and how often they must have opened.
-    QRgb &linkColour(bool site) { return site ? siteColour : channelColour; }
-    int &linkOpens(bool site) { return site ? expectedSiteOpens : expectedChannelOpens; }
+    // What a student did to a link of the About window (the site's or the
+    // channel's): the model works out from it how often the link must have
+    // opened and the colour it must show.
+    enum class LinkAction {
+        Click,
+        DoubleClick,
+        RightClick,
+        MiddleClick,
+        LeftPressDraggedOut,  // pressed inside, released outside
+        RightPressDraggedOut, // the same with the right button
+        LeftPressDraggedIn,   // pressed outside, released inside
+        SlowClick,            // pressed, looked at while down, released inside
+        ScreenReaderPress,    // the accessible press action
+        EnterOrSpace,         // a key on the link that has the focus
+    };
+    void linkActed(bool site, LinkAction action);
 
     Phase phase() const { return state; }
     bool questionsUp() const { return questions; }

@@ -444,9 +444,11 @@ void Student::aboutStep()
     dice.act({
         {10,
             [&] {
-                // The kind is drawn first, as in the walks recorded before.
-                const int kind = dice.pick(9);
-                linkAction(dice.chance(50) ? Form4->Label4 : Form4->Label7, kind);
+                // The action is drawn first, as in the walks recorded before;
+                // each of the mouse's and the screen reader's is as likely.
+                const auto action = static_cast<Model::LinkAction>(
+                    dice.pick(int(Model::LinkAction::ScreenReaderPress) + 1));
+                linkAction(dice.chance(50) ? Form4->Label4 : Form4->Label7, action);
             }},
         {2,
             [&] {
@@ -676,10 +678,12 @@ void Student::mouseOn(QWidget *form, QWidget *target, Mouse kind)
     if (button == Qt::LeftButton && qobject_cast<QPushButton *>(under))
         model.mayClick(under);
     if (form == Form4 && (under == Form4->Label4 || under == Form4->Label7)) {
+        using Link = Model::LinkAction;
         linkAction(static_cast<QLabel *>(under),
-            button == Qt::LeftButton        ? (action == QTest::MouseDClick ? 1 : 0)
-                : button == Qt::RightButton ? 2
-                                            : 3);
+            button == Qt::LeftButton
+                ? (action == QTest::MouseDClick ? Link::DoubleClick : Link::Click)
+                : button == Qt::RightButton ? Link::RightClick
+                                            : Link::MiddleClick);
         return;
     }
     if (action == QTest::MouseDClick)
@@ -709,76 +713,67 @@ void Student::doubleClick(QWidget *widget, Qt::MouseButton button, QPoint local)
         support::mouse(QTest::MouseRelease, widget, button, local);
 }
 
-// Link kinds, each as likely: 0 left click, 1 double click, 2 right click, 3
-// middle click, 4 left press inside and release outside, 5 right press
-// inside and release outside, 6 left press outside and release inside, 7 left
-// press, then release inside, 8 a screen reader's press.
-void Student::linkAction(QLabel *link, int kind)
+// Does to the link what the action says, and tells the model what was done.
+void Student::linkAction(QLabel *link, Model::LinkAction action)
 {
+    using Link = Model::LinkAction;
     const bool site = link == Form4->Label4;
-    QRgb &colour = model.linkColour(site);
-    int &opens = model.linkOpens(site);
     const QPoint inside = somewhereIn(link->size());
     const QPoint outside(inside.x(), link->height() + 12);
-    journal.note(u"link %1 action %2"_s.arg(site ? u"Label4"_s : u"Label7"_s).arg(kind));
+    journal.note(u"link %1 action %2"_s.arg(site ? u"Label4"_s : u"Label7"_s).arg(int(action)));
     journal.count(u"link actions"_s);
     const auto pressedColour = [&] {
         const QRgb now = link->palette().color(QPalette::WindowText).rgb();
         if (now != TForm4::alink)
             journal.problem(u"a pressed link is %1, not red"_s.arg(QColor(now).name()));
     };
-    switch (kind) {
-    case 0:
-    case 1:
-        if (kind == 0)
-            support::mouse(QTest::MouseClick, link, Qt::LeftButton, inside);
-        else
-            doubleClick(link, Qt::LeftButton, inside);
-        ++opens;
-        colour = TForm4::vlink;
+    switch (action) {
+    case Link::Click:
+        support::mouse(QTest::MouseClick, link, Qt::LeftButton, inside);
         break;
-    case 2:
-    case 3:
-        support::mouse(
-            QTest::MouseClick, link, kind == 2 ? Qt::RightButton : Qt::MiddleButton, inside);
-        colour = TForm4::vlink;
+    case Link::DoubleClick:
+        doubleClick(link, Qt::LeftButton, inside);
         break;
-    case 4:
-    case 5: {
-        const Qt::MouseButton button = kind == 4 ? Qt::LeftButton : Qt::RightButton;
+    case Link::RightClick:
+    case Link::MiddleClick:
+        support::mouse(QTest::MouseClick, link,
+            action == Link::RightClick ? Qt::RightButton : Qt::MiddleButton, inside);
+        break;
+    case Link::LeftPressDraggedOut:
+    case Link::RightPressDraggedOut: {
+        const Qt::MouseButton button
+            = action == Link::LeftPressDraggedOut ? Qt::LeftButton : Qt::RightButton;
         support::mouse(QTest::MousePress, link, button, inside);
         pressedColour();
         support::mouse(QTest::MouseMove, link, Qt::NoButton, outside);
         support::mouse(QTest::MouseRelease, link, button, outside);
-        // The left button holds the mouse, so its release reaches the link.
-        colour = kind == 4 ? TForm4::vlink : TForm4::alink;
         break;
     }
-    case 6:
+    case Link::LeftPressDraggedIn:
         support::mouse(QTest::MousePress, link, Qt::LeftButton, outside);
         support::mouse(QTest::MouseMove, link, Qt::NoButton, inside);
         support::mouse(QTest::MouseRelease, link, Qt::LeftButton, inside);
         break;
-    case 7:
+    case Link::SlowClick:
         support::mouse(QTest::MousePress, link, Qt::LeftButton, inside);
         pressedColour();
         support::mouse(QTest::MouseRelease, link, Qt::LeftButton, inside);
-        ++opens;
-        colour = TForm4::vlink;
         break;
-    default:
-        if (QAccessibleInterface *reader = QAccessible::queryAccessibleInterface(link)) {
-            if (QAccessibleActionInterface *actions = reader->actionInterface()) {
-                actions->doAction(QAccessibleActionInterface::pressAction());
-                QCoreApplication::sendPostedEvents(link, QEvent::MetaCall);
-                ++opens;
-                colour = TForm4::vlink;
-                break;
-            }
+    case Link::ScreenReaderPress: {
+        QAccessibleInterface *reader = QAccessible::queryAccessibleInterface(link);
+        QAccessibleActionInterface *actions = reader ? reader->actionInterface() : nullptr;
+        if (!actions) {
+            journal.problem(u"a link offers a screen reader no action"_s);
+            return;
         }
-        journal.problem(u"a link offers a screen reader no action"_s);
+        actions->doAction(QAccessibleActionInterface::pressAction());
+        QCoreApplication::sendPostedEvents(link, QEvent::MetaCall);
         break;
     }
+    case Link::EnterOrSpace:
+        return;
+    }
+    model.linkActed(site, action);
 }
 
 // Enter and Space on the link that has the focus open it as a click does;
@@ -794,9 +789,7 @@ void Student::keyOnLink(QWidget *form, Qt::Key code, Qt::KeyboardModifiers modif
         return;
     if (code != Qt::Key_Space && code != Qt::Key_Return && code != Qt::Key_Enter)
         return;
-    const bool site = focus == Form4->Label4;
-    ++model.linkOpens(site);
-    model.linkColour(site) = TForm4::vlink;
+    model.linkActed(focus == Form4->Label4, Model::LinkAction::EnterOrSpace);
     journal.count(u"link keys"_s);
 }
 

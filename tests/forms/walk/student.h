@@ -1,5 +1,7 @@
 #pragma once
 
+#include "model.h"
+
 #include <QList>
 #include <QPointer>
 #include <QString>
@@ -19,12 +21,11 @@ namespace walk {
 
 class Dice;
 class Journal;
-class Model;
 
 // What a student can do with keyboard and mouse, picked at random: one
 // action a step on whichever window is up, and an answer to every box. Each
-// action tells the model what it is about to click and what it expects of
-// the links; the model judges what came of it.
+// action tells the model what it is about to click and what it did to a
+// link; the model works out what must come of it, and judges what did.
 class Student
 {
 public:
@@ -92,7 +93,7 @@ private:
     };
     Mouse pickMouse();
     void mouseOn(QWidget *form, QWidget *target, Mouse kind);
-    void linkAction(QLabel *link, int kind);
+    void linkAction(QLabel *link, Model::LinkAction action);
     void keyOnLink(QWidget *form, Qt::Key code, Qt::KeyboardModifiers modifiers);
     void doubleClick(QWidget *widget, Qt::MouseButton button, QPoint local);
     void menuByMouse();
