@@ -412,7 +412,6 @@ void TestAboutWindow::texts_data()
     QTest::addColumn<int>("number");
     QTest::addColumn<QString>("text");
     QTest::addColumn<int>("pixels");
-    QTest::addColumn<QPoint>("position");
     QTest::addColumn<bool>("link");
 
     // The links show their address without the scheme and the final "/".
@@ -424,17 +423,15 @@ void TestAboutWindow::texts_data()
     QString shownChannel = channel.host() + channel.path();
     shownChannel.chop(1);
 
-    QTest::newRow("Label1") << 1 << u"Электронный образовательный ресурс"_s << 19 << QPoint(112, 32)
-                            << false;
+    QTest::newRow("Label1") << 1 << u"Электронный образовательный ресурс"_s << 19 << false;
     QTest::newRow("Label2") << 2 << u"Самостоятельная работа: системы счисления, версия 2.0"_s << 19
-                            << QPoint(24, 80) << false;
-    QTest::newRow("Label3") << 3 << u"Автор: "_s + settings::author() << 19 << QPoint(112, 136)
                             << false;
-    QTest::newRow("Label4") << 4 << shownSite << 19 << QPoint(216, 184) << true;
-    QTest::newRow("Label5") << 5 << u"Сайт: "_s << 19 << QPoint(112, 184) << false;
-    QTest::newRow("Label6") << 6 << u"Телеграм-канал: "_s << 19 << QPoint(112, 232) << false;
-    QTest::newRow("Label7") << 7 << shownChannel << 19 << QPoint(288, 232) << true;
-    QTest::newRow("Label8") << 8 << settings::creditLine() << 13 << QPoint(8, 275) << false;
+    QTest::newRow("Label3") << 3 << u"Автор: "_s + settings::author() << 19 << false;
+    QTest::newRow("Label4") << 4 << shownSite << 19 << true;
+    QTest::newRow("Label5") << 5 << u"Сайт: "_s << 19 << false;
+    QTest::newRow("Label6") << 6 << u"Телеграм-канал: "_s << 19 << false;
+    QTest::newRow("Label7") << 7 << shownChannel << 19 << true;
+    QTest::newRow("Label8") << 8 << settings::creditLine() << 13 << false;
 }
 
 void TestAboutWindow::texts()
@@ -442,7 +439,6 @@ void TestAboutWindow::texts()
     QFETCH(int, number);
     QFETCH(QString, text);
     QFETCH(int, pixels);
-    QFETCH(QPoint, position);
     QFETCH(bool, link);
 
     support::Forms forms;
@@ -455,7 +451,6 @@ void TestAboutWindow::texts()
     QCOMPARE(label->textFormat(), Qt::PlainText);
     QCOMPARE(label->font().pixelSize(), pixels);
     QCOMPARE(QFontInfo(label->font()).pixelSize(), pixels);
-    QCOMPARE(label->pos(), position);
     QCOMPARE(label->font().underline(), link);
     if (link) {
         // Tab reaches it, a click takes no focus; the ordinary pointer; blue until pressed.
