@@ -109,6 +109,7 @@ class AccessibleControls:
         pyatspi.Atspi.set_timeout(5000, 20000)
         self.pid = pid
         self.app = None
+        self.places = {}
         role = pyatspi
         # Each control by its given name: the role and accessible name it is
         # read by, and for a link the caption that labels it.
@@ -191,11 +192,14 @@ class AccessibleControls:
         return x - left, y - top, width, height
 
     def rect(self, form, name):
-        """The control's rectangle; NotYet while it is hidden."""
-        node = self.node(form, name)
-        if not self.showing(node):
-            raise NotYet(f'{form}.{name} is not showing')
-        return self.extents(node, self.window(form))
+        """The control's rectangle; NotYet while it is hidden. The windows keep
+        their size, so a control once found stays where it is."""
+        if (form, name) not in self.places:
+            node = self.node(form, name)
+            if not self.showing(node):
+                raise NotYet(f'{form}.{name} is not showing')
+            self.places[(form, name)] = self.extents(node, self.window(form))
+        return self.places[(form, name)]
 
     def labels(self, form):
         """(name, description, rectangle) of each label showing, in reading order."""
@@ -515,15 +519,17 @@ class Driver:
     def type(self, text):
         self.xdotool('type', '--delay', '12', '--', text)
 
-    def move(self, x, y):
+    def move(self, x, y, *then):
         # A move with --sync waits for the pointer to move, so none is asked
         # for when it is there already.
-        if self.display.pointer() != (x, y):
-            self.xdotool('mousemove', '--sync', str(x), str(y))
+        move = ['mousemove', '--sync', str(x), str(y)]
+        if self.display.pointer() == (x, y):
+            move = []
+        if move or then:
+            self.xdotool(*move, *then)
 
     def click_point(self, x, y):
-        self.move(x, y)
-        self.xdotool('click', '1')
+        self.move(x, y, 'click', '1')
 
     def rect(self, form, name, window):
         """The control's rectangle on the screen. Each kind of controls tells
@@ -795,14 +801,11 @@ class Driver:
         known, each is there when its click comes."""
         start = self.expect_window(WORK_CAPTION, START_SIZE)
         question = self.begin_work(start)
-        places = {}
         for number in range(1, 11):
             self.click('Form2', 'Edit1', question)
             self.type(str(number))
-            for name in ('Button1', 'Button2'):
-                if name not in places:
-                    places[name] = center(self.rect('Form2', name, question))
-                self.click_point(*places[name])
+            self.click('Form2', 'Button1', question)
+            self.click('Form2', 'Button2', question)
         result = self.expect_window(RESULT_CAPTION, RESULT_SIZE)
         self.expect_hidden(question, 'the question window beside the result')
         self.say('ten questions answered')
