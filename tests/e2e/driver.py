@@ -899,15 +899,18 @@ class Driver:
         self.expect_exit(start)
 
     def check_left_to_right(self):
-        """The labels read their own texts, each caption to the left of its field."""
+        """The labels read their own texts; the menu, a caption and its field
+        stand from left to right."""
         labels = self.wait('the start window\'s labels', lambda: self.controls.labels('Form1'))
         texts = [name for name, _, _ in labels]
         if 'СИСТЕМЫ СЧИСЛЕНИЯ' not in texts:
             raise Failure(f'the start window\'s labels read {texts}')
         caption = next(rect for name, _, rect in labels if name.strip() == 'Как вас зовут?')
         field = self.controls.rect('Form1', 'Edit1')
-        if not caption[0] + caption[2] <= field[0]:
-            raise Failure(f'the caption at {caption} is not left of its field at {field}')
+        menu = self.controls.rect('Form1', 'N1')
+        if not menu[0] + menu[2] <= caption[0] < caption[0] + caption[2] <= field[0]:
+            raise Failure(f'the menu at {menu}, the caption at {caption} and its field at '
+                          f'{field} do not stand in this order from the left')
         self.say('the start window reads its own texts, left to right')
 
     def close_hidden_start(self):
