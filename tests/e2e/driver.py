@@ -1032,6 +1032,7 @@ def parse(arguments):
     parser = argparse.ArgumentParser(
         prog='driver.py', description=__doc__.split('\n\n')[0],
         usage=__doc__.split('usage: ')[1].split('\n\n')[0],
+        epilog='\n\n'.join(__doc__.split('\n\n')[2:]),
         formatter_class=argparse.RawDescriptionHelpFormatter)
     parser.add_argument('--scenario', choices=SCENARIOS, default='quiz')
     parser.add_argument('--screenshots', metavar='DIR')
