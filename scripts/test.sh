@@ -9,7 +9,7 @@ cd "$(dirname "$0")/.."
 # dpkg-dev and file: the package test names the libraries the program links;
 # lintian judges the package.
 bash scripts/deps.sh cmake ninja-build g++ qt6-base-dev qtbase5-dev fonts-wine git \
-    xvfb xauth openbox xdotool x11-utils x11-xkb-utils imagemagick desktop-file-utils appstream \
+    xvfb xauth openbox xdotool x11-utils x11-xkb-utils desktop-file-utils appstream \
     at-spi2-core python3-gi python3-pyatspi dbus weston qt6-wayland dpkg-dev file lintian
 
 source scripts/seed.sh

@@ -27,7 +27,7 @@ bash scripts/deps.sh cmake ninja-build perl python3 dpkg-dev g++-mingw-w64-i686-
     binutils-mingw-w64-i686 icoutils msitools wixl
 if $test; then
     bash tests/wine/deps.sh
-    bash scripts/deps.sh python3 xvfb xauth xdotool x11-utils x11-xkb-utils openbox imagemagick g++ \
+    bash scripts/deps.sh python3 xvfb xauth xdotool x11-utils x11-xkb-utils openbox g++ \
         qt6-base-dev
 fi
 
