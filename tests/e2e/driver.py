@@ -110,19 +110,18 @@ class AccessibleControls:
         self.pid = pid
         self.app = None
         self.places = {}
-        role = pyatspi
         # Each control by its given name: the role and accessible name it is
         # read by, and for a link the caption that labels it.
         self.identities = {
-            ('Form1', 'Edit1'): (role.ROLE_TEXT, 'Как вас зовут?'),
-            ('Form1', 'Button1'): (role.ROLE_PUSH_BUTTON, 'Начать работу'),
-            ('Form1', 'N1'): (role.ROLE_MENU_ITEM, 'Программа'),
-            ('Form2', 'Edit1'): (role.ROLE_TEXT, 'Введите ответ сюда'),
-            ('Form2', 'Button1'): (role.ROLE_PUSH_BUTTON, 'Ответить'),
-            ('Form2', 'Button2'): (role.ROLE_PUSH_BUTTON, 'Дальше'),
-            ('Form2', 'Button3'): (role.ROLE_PUSH_BUTTON, 'Завершить'),
-            ('Form4', 'Label4'): (role.ROLE_LINK, 'Сайт: '),
-            ('Form4', 'Label7'): (role.ROLE_LINK, 'Телеграм-канал: '),
+            ('Form1', 'Edit1'): (pyatspi.ROLE_TEXT, 'Как вас зовут?'),
+            ('Form1', 'Button1'): (pyatspi.ROLE_PUSH_BUTTON, 'Начать работу'),
+            ('Form1', 'N1'): (pyatspi.ROLE_MENU_ITEM, 'Программа'),
+            ('Form2', 'Edit1'): (pyatspi.ROLE_TEXT, 'Введите ответ сюда'),
+            ('Form2', 'Button1'): (pyatspi.ROLE_PUSH_BUTTON, 'Ответить'),
+            ('Form2', 'Button2'): (pyatspi.ROLE_PUSH_BUTTON, 'Дальше'),
+            ('Form2', 'Button3'): (pyatspi.ROLE_PUSH_BUTTON, 'Завершить'),
+            ('Form4', 'Label4'): (pyatspi.ROLE_LINK, 'Сайт: '),
+            ('Form4', 'Label7'): (pyatspi.ROLE_LINK, 'Телеграм-канал: '),
         }
         # A form's window: its caption and a control only it holds.
         self.windows = {'Form1': (WORK_CAPTION, 'Начать работу'),
