@@ -77,6 +77,8 @@ ABOUT_CAPTION = 'О программе'
 START_SIZE = QUESTION_SIZE = (700, 400)
 RESULT_SIZE = (700, 470)
 ABOUT_SIZE = (650, 350)
+# The forged style sheet's face.
+RED = b'\xff\x00\x00'
 SCENARIOS = ('quiz', 'whole', 'log-off', 'close-button', 'close-key', 'scale', 'options',
              'hidden-close')
 # Qt's scaling settings are the test's own: the program declares none.
@@ -882,9 +884,12 @@ class Driver:
         # The designed caption and size, on this display.
         start = self.expect_window(WORK_CAPTION, START_SIZE)
         self.need_controls()
-        width, height, rgb = self.settled(start, 'start window')
-        red = sum(1 for i in range(0, len(rgb), 3) if rgb[i:i + 3] == b'\xff\x00\x00')
-        if red:
+        rgb = self.settled(start, 'start window')[2]
+        found = rgb.find(RED)
+        while found >= 0 and found % 3:
+            found = rgb.find(RED, found + 1)
+        if found >= 0:
+            red = sum(1 for i in range(0, len(rgb), 3) if rgb[i:i + 3] == RED)
             raise Failure(f'{red} pixels of the start window are red, as the style sheet has it')
         self.say('no pixel of the start window is the style sheet\'s red')
         if not self.wine:
