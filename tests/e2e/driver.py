@@ -239,14 +239,18 @@ def wine_geometry(prefix, geometry_program, run):
     except (OSError, ValueError):
         pass
     answer = os.path.join(prefix, 'drive_c', 'numsys-geometry.json')
+    if os.path.exists(answer):
+        os.remove(answer)
     result = run(['wine', geometry_program, 'C:\\numsys-geometry.json'])
     try:
         with open(answer, encoding='utf-8') as file:
             forms = json.load(file)
     except (OSError, ValueError) as error:
         raise Failure(f'numsys_geometry gave no geometry (status {result}): {error}') from None
-    with open(kept, 'w', encoding='utf-8') as file:
+    # A run beside this one in the prefix reads the old answer or the new one.
+    with open(kept + '.new', 'w', encoding='utf-8') as file:
         json.dump({'key': key, 'forms': forms}, file)
+    os.replace(kept + '.new', kept)
     return forms
 
 
@@ -298,7 +302,7 @@ class Driver:
         for window in self.display.clients():
             lines.append('  %s %d pid=%s "%s" outer=%s extents=%s transient-for=%s' % (
                 '*' if window == active else ' ', window, self.display.pid(window),
-                self.display.caption(window), self.outer_size(window) or '?',
+                self.display.caption(window), 'x'.join(map(str, self.outer_size(window) or '?')),
                 self.display.frame_extents(window), self.display.transient_for(window)))
         if self.process is not None:
             lines.append(f'viewable windows of the program (pid {self.process.pid}):')
