@@ -71,6 +71,7 @@ sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), os.p
 import opener  # noqa: E402
 import session  # noqa: E402
 import weston  # noqa: E402
+import xwindows  # noqa: E402
 
 die_with_parent = session.die_with_parent
 
@@ -88,11 +89,18 @@ class Desktop:
         self.wayland = os.environ.get('XDG_SESSION_TYPE') == 'wayland'
         self.toplevels = weston.Toplevels(os.environ['NUMSYS_WESTON_LOG']) if self.wayland else None
         self.browser = opener.Opener(scratch)
+        self.display = None
         # Qt's settings are the test's own.
         self.env = {key: value for key, value in os.environ.items()
                     if key not in ('QT_QPA_PLATFORM', 'QT_SCALE_FACTOR', 'QT_WAYLAND_DECORATION',
                                    'QT_WAYLAND_DISABLE_WINDOWDECORATION',
                                    'QT_WAYLAND_SHELL_INTEGRATION')}
+
+    def x_display(self):
+        """The X server, asked directly: a poll starts no process."""
+        if self.display is None:
+            self.display = xwindows.Display()
+        return self.display
 
     def run(self, *argv, must=True):
         """The command's output; with must=False, a failed command gives ''."""
@@ -414,15 +422,14 @@ class Program:
         if self.desktop.wayland:
             raise Failure(f'no close for the window {title!r}: the compositor has no input')
 
+        display = self.desktop.x_display()
+
         def window_id():
-            # Until the window is mapped the search finds nothing and fails.
-            ids = self.desktop.run('xdotool', 'search', '--onlyvisible', '--pid',
-                                   str(self.process.pid), must=False).split()
-            matches = [wid for wid in ids if self.desktop.run(
-                'xdotool', 'getwindowname', wid, must=False).strip() == title]
+            matches = [window for window in display.windows_of(self.process.pid)
+                       if display.caption(window) == title]
             return matches[0] if len(matches) == 1 else None
         wid = poll(f'the X window {title!r}', window_id)
-        self.desktop.run('xdotool', 'windowactivate', '--sync', wid)
+        self.desktop.run('xdotool', 'windowactivate', '--sync', str(wid))
         self.desktop.run('xdotool', 'key', '--clearmodifiers', 'alt+F4')
 
 
