@@ -699,7 +699,7 @@ class Driver:
         box = self.expect_box(self.title, about)
         self.key('Return')
         self.expect_gone(box, 'the box for the link xdg-open could not open')
-        self.opener.answer(None)
+        self.opener.answer(0)
         last = self.opener.opened()[-1:]
         if not last or not last[0].startswith('https://'):
             raise Failure(f'xdg-open was handed {last}')
