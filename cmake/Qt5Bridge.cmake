@@ -41,12 +41,18 @@ function(qt_add_resources target name)
         "<RCC>\n  <qresource prefix=\"${arg_PREFIX}\">\n${entries}  </qresource>\n</RCC>\n")
     qt5_add_resources(sources ${qrc})
     # Nothing calls into a resource's object, so a static library would leave
-    # it out of the link: every program linking the target gets it whole.
+    # it out of the link: every program linking the target gets it whole, and
+    # a program its own.
     set(objects ${target}_resources_${name})
     add_library(${objects} OBJECT ${sources})
     set_target_properties(${objects} PROPERTIES AUTOMOC OFF AUTOUIC OFF)
     target_link_libraries(${objects} PRIVATE Qt::Core)
-    target_link_libraries(${target} INTERFACE ${objects} $<TARGET_OBJECTS:${objects}>)
+    get_target_property(type ${target} TYPE)
+    if(type STREQUAL "EXECUTABLE")
+        target_link_libraries(${target} PRIVATE ${objects})
+    else()
+        target_link_libraries(${target} INTERFACE ${objects} $<TARGET_OBJECTS:${objects}>)
+    endif()
 endfunction()
 
 # Qt 6.4's u"..."_s literal is the target stringliteral's (forms/platform/).

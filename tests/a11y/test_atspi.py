@@ -68,7 +68,10 @@ def check(condition, message):
 # read from the source tree, which gets no compiled copy of it.
 sys.dont_write_bytecode = True
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), os.pardir, 'desktop'))
+import opener  # noqa: E402
 import session  # noqa: E402
+import weston  # noqa: E402
+import xwindows  # noqa: E402
 
 die_with_parent = session.die_with_parent
 
@@ -78,42 +81,26 @@ def poll(what, probe, timeout=WAIT):
     return session.poll(what, probe, timeout, Failure)
 
 
-class Browser:
-    """An xdg-open of the test's own, alone in a folder, that notes each address."""
-
-    def __init__(self, scratch):
-        self.folder = os.path.join(scratch, 'bin')
-        os.mkdir(self.folder)
-        self.program = os.path.join(self.folder, 'xdg-open')
-        self.log = os.path.join(scratch, 'opened')
-        with open(self.program, 'w', encoding='utf-8') as script:
-            script.write(f"#!/bin/sh\nprintf '%s\\n' \"$1\" >> '{self.log}'\n")
-        os.chmod(self.program, 0o755)
-
-    def opened(self):
-        try:
-            with open(self.log, encoding='utf-8') as log:
-                return log.read().splitlines()
-        except FileNotFoundError:
-            return []
-
-    def remove(self):
-        os.remove(self.program)
-
-
 class Desktop:
     """The session the test runs in: X with a window manager, or a Wayland
     compositor, and the accessibility bus."""
 
     def __init__(self, scratch):
         self.wayland = os.environ.get('XDG_SESSION_TYPE') == 'wayland'
-        self.toplevels = Toplevels(os.environ['NUMSYS_WESTON_LOG']) if self.wayland else None
-        self.browser = Browser(scratch)
+        self.toplevels = weston.Toplevels(os.environ['NUMSYS_WESTON_LOG']) if self.wayland else None
+        self.browser = opener.Opener(scratch)
+        self.display = None
         # Qt's settings are the test's own.
         self.env = {key: value for key, value in os.environ.items()
                     if key not in ('QT_QPA_PLATFORM', 'QT_SCALE_FACTOR', 'QT_WAYLAND_DECORATION',
                                    'QT_WAYLAND_DISABLE_WINDOWDECORATION',
                                    'QT_WAYLAND_SHELL_INTEGRATION')}
+
+    def x_display(self):
+        """The X server, asked directly: a poll starts no process."""
+        if self.display is None:
+            self.display = xwindows.Display()
+        return self.display
 
     def run(self, *argv, must=True):
         """The command's output; with must=False, a failed command gives ''."""
@@ -127,63 +114,6 @@ class Desktop:
                 return ''
             raise Failure(f'{" ".join(argv)} failed: {result.stderr.decode(errors="replace")}')
         return result.stdout.decode(errors='replace')
-
-
-class Toplevels:
-    """The windows as the Wayland compositor knows them, read from its log of
-    the protocol: for each live toplevel its title and window geometry, the
-    outer bounds of the window, decorations drawn by the client included."""
-
-    # Weston 14 names the client's process after its address; weston 10 does not.
-    REQUEST = re.compile(
-        r'\]\[proto\] client (\S+)(?: \(PID \d+\))? rq (\w+)@(\d+)\.(\w+)\((.*)\)$')
-    NEW_TOPLEVEL = re.compile(r'new id xdg_toplevel@(\d+)')
-    GEOMETRY = re.compile(r'(-?\d+), (-?\d+), (\d+), (\d+)')
-    TITLE = re.compile(r'"(.*)"')
-
-    def __init__(self, path):
-        self.path = path
-        self.offset = 0
-        self.created = 0
-        self.live = {}  # (client, toplevel id): [creation order, surface id, title, size]
-        self.of_surface = {}  # (client, xdg_surface id): (client, toplevel id)
-
-    def read(self):
-        with open(self.path, 'rb') as log:
-            log.seek(self.offset)
-            data = log.read()
-        # A line still being written waits for the next read.
-        end = data.rfind(b'\n') + 1
-        self.offset += end
-        for line in data[:end].decode(errors='replace').splitlines():
-            match = self.REQUEST.search(line)
-            if match:
-                self.request(*match.groups())
-
-    def request(self, client, interface, number, name, arguments):
-        key = (client, number)
-        if interface == 'xdg_surface' and name == 'get_toplevel':
-            toplevel = (client, self.NEW_TOPLEVEL.search(arguments).group(1))
-            self.created += 1
-            self.live[toplevel] = [self.created, number, None, None]
-            self.of_surface[key] = toplevel
-        elif interface == 'xdg_surface' and name == 'set_window_geometry':
-            if key in self.of_surface and self.of_surface[key] in self.live:
-                width, height = self.GEOMETRY.fullmatch(arguments).groups()[2:]
-                self.live[self.of_surface[key]][3] = (int(width), int(height))
-        elif interface == 'xdg_surface' and name == 'destroy':
-            self.of_surface.pop(key, None)
-        elif interface == 'xdg_toplevel' and name == 'set_title':
-            if key in self.live:
-                self.live[key][2] = self.TITLE.fullmatch(arguments).group(1)
-        elif interface == 'xdg_toplevel' and name == 'destroy':
-            self.live.pop(key, None)
-
-    def outer_size(self, title):
-        """The window geometry of the newest live toplevel with the title."""
-        self.read()
-        titled = sorted(entry for entry in self.live.values() if entry[2] == title)
-        return titled[-1][3] if titled else None
 
 
 # ---------------------------------------------------------------- AT-SPI
@@ -492,15 +422,14 @@ class Program:
         if self.desktop.wayland:
             raise Failure(f'no close for the window {title!r}: the compositor has no input')
 
+        display = self.desktop.x_display()
+
         def window_id():
-            # Until the window is mapped the search finds nothing and fails.
-            ids = self.desktop.run('xdotool', 'search', '--onlyvisible', '--pid',
-                                   str(self.process.pid), must=False).split()
-            matches = [wid for wid in ids if self.desktop.run(
-                'xdotool', 'getwindowname', wid, must=False).strip() == title]
+            matches = [window for window in display.windows_of(self.process.pid)
+                       if display.caption(window) == title]
             return matches[0] if len(matches) == 1 else None
         wid = poll(f'the X window {title!r}', window_id)
-        self.desktop.run('xdotool', 'windowactivate', '--sync', wid)
+        self.desktop.run('xdotool', 'windowactivate', '--sync', str(wid))
         self.desktop.run('xdotool', 'key', '--clearmodifiers', 'alt+F4')
 
 

@@ -18,7 +18,6 @@
 #include <QMenuBar>
 #include <QPointer>
 #include <QSaveFile>
-#include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QUrl>
 #include <QWindow>
@@ -205,10 +204,11 @@ int aboutWindows()
 }
 
 // The About window's links as they leave the program: to the desktop's
-// opener, where the only xdg-open is the test's own, alone on PATH, and no
-// browser stands behind Qt's openUrl. The script notes how many arguments
-// each call was handed and the first, then waits for the test's answer to
-// that call, the n-th: an exit status, or "kill" to die by a signal.
+// opener, where the only xdg-open is the tests' own (tests/desktop/xdg-open),
+// alone on PATH, and no browser stands behind Qt's openUrl. The script notes
+// how many arguments each call was handed and each, then waits for the
+// test's answer to that call, the n-th: an exit status, or "kill" to die by
+// a signal.
 class Desktop
 {
 public:
@@ -222,36 +222,23 @@ public:
                     answers.append({url, opened});
                 });
         }
-        const QString sleep = QStandardPaths::findExecutable(u"sleep"_s);
-        const QString mkdir = QStandardPaths::findExecutable(u"mkdir"_s);
-        if (!folder.isValid() || sleep.isEmpty() || mkdir.isEmpty())
+        QFile source(u":/xdg-open"_s);
+        if (!folder.isValid() || !source.open(QIODevice::ReadOnly))
             return;
         qputenv("PATH", QFile::encodeName(folder.path()));
         if (xdgOpen == XdgOpen::Missing) {
             valid = true;
             return;
         }
-        const QString shell
-            = xdgOpen == XdgOpen::CannotStart ? folder.filePath(u"no-shell"_s) : u"/bin/sh"_s;
-        // Each call takes its number by the directory only it could make, so
-        // that calls under way together never take the same one, and writes
-        // its line in one go.
-        const QString script = uR"(#!%1
-n=1
-while ! '%4' "%2/call$n" 2>/dev/null; do n=$((n + 1)); done
-line=$#
-for argument in "$@"; do line="$line $argument"; done
-printf '%s\n' "$line" >>'%2/calls'
-while [ ! -e "%2/answer$n" ]; do '%3' 0.01; done
-read -r status <"%2/answer$n"
-[ "$status" = kill ] && kill -KILL $$
-exit "$status"
-)"_s.arg(shell, folder.path(), sleep, mkdir);
+        QByteArray script = source.readAll();
+        if (xdgOpen == XdgOpen::CannotStart)
+            script.replace(
+                0, script.indexOf('\n'), "#!" + QFile::encodeName(folder.filePath(u"no-shell"_s)));
         QFile file(folder.filePath(u"xdg-open"_s));
         QFileDevice::Permissions permissions = QFileDevice::ReadOwner | QFileDevice::WriteOwner;
         if (xdgOpen != XdgOpen::NotExecutable)
             permissions |= QFileDevice::ExeOwner;
-        valid = file.open(QIODevice::WriteOnly) && file.write(script.toUtf8()) > 0
+        valid = file.open(QIODevice::WriteOnly) && file.write(script) > 0
             && file.setPermissions(permissions);
     }
 
