@@ -1,0 +1,166 @@
+#!/usr/bin/env bash
+# Builds build-portable/numsys, one x86_64 Linux program for every X desktop
+# with glibc 2.28 or later: Qt 5.15 linked in statically with its xcb platform
+# plugin, the C++ run-time too, and nothing needed of the system but glibc,
+# the X libraries and fontconfig. It is built in a brand-new Debian 11 root,
+# the oldest Debian the mirror has, made with debootstrap; the root (as a
+# tarball) and its Qt, Debian's own Qt 5.15 source as windows.sh builds it,
+# are cached outside the tree (${XDG_CACHE_HOME:-~/.cache}/numsys/).
+#
+# usage: portable.sh
+set -euo pipefail
+cd "$(dirname "$0")/.."
+root=$PWD
+tree=$root
+jobs=${NUMSYS_JOBS:-$(nproc)}
+case ${1:-} in
+'') ;;
+*) sed -n 9,9p "$0" >&2; exit 2 ;;
+esac
+
+[[ $(id -u) -eq 0 ]] || { echo "portable.sh runs as root: it makes and enters a Debian root" >&2; exit 1; }
+bash scripts/deps.sh debootstrap binutils fonts-wine
+cache=${XDG_CACHE_HOME:-$HOME/.cache}/numsys
+mkdir -p "$cache"
+TIMEFORMAT='%R s wall, %U s user, %S s system'
+
+# The build root: Debian 11 and what Qt and the program build with. Its
+# g++ 10 and CMake 3.18 build the program as they are.
+suite=bullseye
+root_packages=(
+    g++ make pkg-config perl python3 cmake ninja-build file
+    libx11-dev libx11-xcb-dev libxcb1-dev libxcb-icccm4-dev libxcb-image0-dev
+    libxcb-keysyms1-dev libxcb-randr0-dev libxcb-render0-dev libxcb-render-util0-dev
+    libxcb-shape0-dev libxcb-shm0-dev libxcb-sync-dev libxcb-xfixes0-dev
+    libxcb-xinerama0-dev libxcb-xkb-dev libxkbcommon-dev libxkbcommon-x11-dev
+    libfontconfig1-dev libfreetype6-dev libsm-dev
+    # Only the AT-SPI constants: the bridge speaks D-Bus itself.
+    libatspi2.0-dev
+)
+# What the packages are made with, which Qt does not see.
+tool_packages=(rpm)
+qt_root_key=$(printf '%s\n' "$suite" "${root_packages[@]}" | sha256sum | cut -c1-12)
+source scripts/debian-root.sh
+root_tar=$(root_tarball "$suite" debian-11-build "${root_packages[@]}" "${tool_packages[@]}")
+build_root=$root/build-portable/debian-11
+fresh_root "$root_tar" "$build_root"
+
+# Debian's Qt 5.15 source, as windows.sh fetches it.
+qt_package=qtbase-opensource-src
+qt_source_version=$(apt-cache policy qtbase5-dev | awk '/Candidate:/ {print $2}')
+[[ $qt_source_version == 5.15.* ]] || { echo "No Qt 5.15 in the apt sources (qtbase5-dev)" >&2; exit 1; }
+qt_version=${qt_source_version%%+*}
+qt_version=${qt_version%%-*}
+
+# What the program uses: Core, Gui, Widgets, the xcb platform plugin,
+# accessibility over D-Bus (libdbus loaded when there is a bus). Freetype
+# comes from the system: Qt reads fonts through fontconfig only with the
+# system's Freetype, which fontconfig itself needs everywhere. No glib: its
+# event loop is not needed. The rest as for the Windows exe: widgets,
+# dialogs and formats the program never shows. Qt's default CPU baseline
+# stays.
+qt_options=(
+    -opensource -confirm-license
+    -release -optimize-size -static -gc-binaries
+    -platform linux-g++
+    -nomake examples -nomake tests -nomake tools
+    -xcb -bundled-xcb-xinput -xkbcommon -fontconfig -system-freetype
+    -no-glib -no-icu -dbus-runtime -accessibility
+    -no-opengl -no-egl -no-eglfs -no-kms -no-gbm -no-linuxfb -no-directfb
+    -no-evdev -no-libinput -no-mtdev -no-tslib -no-libudev -no-gtk -no-journald
+    -no-feature-vulkan -no-feature-vnc
+    -no-openssl -no-zstd
+    -qt-zlib -qt-libpng -qt-pcre -qt-harfbuzz -qt-doubleconversion
+    -no-gif -no-ico -no-libjpeg
+    -no-feature-network -no-feature-sql -no-feature-xml -no-feature-concurrent
+    -no-feature-printer -no-feature-cups
+    -no-feature-tabletevent
+    -no-feature-style-stylesheet -no-feature-graphicsview -no-feature-mdiarea
+    -no-feature-calendarwidget -no-feature-datetimeedit -no-feature-dockwidget
+    -no-feature-filedialog -no-feature-fontdialog -no-feature-colordialog
+    -no-feature-inputdialog -no-feature-progressdialog -no-feature-errormessage
+    -no-feature-wizard -no-feature-columnview -no-feature-undoview
+    -no-feature-undocommand -no-feature-splashscreen -no-feature-lcdnumber
+    -no-feature-dial -no-feature-keysequenceedit -no-feature-syntaxhighlighter
+    -no-feature-toolbox -no-feature-fontcombobox -no-feature-commandlinkbutton
+    -no-feature-datawidgetmapper -no-feature-listwidget -no-feature-treewidget
+    -no-feature-tablewidget -no-feature-tableview
+    -no-feature-mimetype -no-feature-textodfwriter -no-libmd4c
+    -no-feature-textmarkdownwriter -no-feature-pdf -no-feature-sharedmemory
+    -no-feature-systemsemaphore
+    -no-feature-codecs -no-feature-big_codecs -no-feature-statemachine
+    -no-feature-jalalicalendar -no-feature-hijricalendar -no-feature-islamiccivilcalendar
+    -no-feature-topleveldomain -no-feature-movie
+    -no-feature-itemviews -no-feature-combobox -no-feature-completer
+    -no-feature-filesystemmodel
+)
+qt_fix=$root/scripts/qt5-a11y-connected.diff
+key=$( {
+    echo "$qt_source_version"
+    printf '%s\n' "${qt_options[@]}"
+    cat "$qt_fix"
+    echo "$qt_root_key"
+} | sha256sum | cut -c1-12)
+qt=$cache/qt-$qt_version-linux-x86_64-$key
+
+if [[ -f $qt/.complete ]]; then
+    echo "Using the Qt built before: $qt"
+else
+    src=$cache/src/$qt_package-$qt_source_version
+    if [[ ! -f $src/.unpacked ]]; then
+        # apt-get source needs a deb-src entry; it names the machine's own mirror.
+        deb_src=/etc/apt/sources.list.d/numsys-deb-src.sources
+        if ! apt-get source --print-uris -qq "$qt_package=$qt_source_version" >/dev/null 2>&1 &&
+            [[ ! -f $deb_src ]]; then
+            host_suite=$(. /etc/os-release && echo "${VERSION_CODENAME:-}")
+            [[ -n $host_suite ]] || { echo "No release codename in /etc/os-release" >&2; exit 1; }
+            printf 'Types: deb-src\nURIs: %s\nSuites: %s %s-updates\nComponents: main\nSigned-By: /usr/share/keyrings/debian-archive-keyring.gpg\n' \
+                "$mirror" "$host_suite" "$host_suite" >"$deb_src"
+            apt-get update -qq
+        fi
+        rm -rf "$src"
+        mkdir -p "$src"
+        (cd "$src" && apt-get source -qq "$qt_package=$qt_source_version")
+        touch "$src/.unpacked"
+    fi
+    source_dir=$(find "$src" -mindepth 1 -maxdepth 1 -type d -name "$qt_package-*" | head -1)
+
+    build=$cache/build-qt-linux-$key
+    rm -rf "$build" "$qt"
+    mkdir -p "$build"
+    # A copy of its own, as Debian patched it, with the accessibility fix.
+    cp -a "$source_dir" "$build/src"
+    patch -s -d "$build/src" -p1 <"$qt_fix"
+    mkdir "$build/build"
+    echo "Building Qt $qt_version for x86_64 Linux into $qt (once per machine)"
+    timing=$cache/qt-$qt_version-linux-x86_64-$key.time
+    { time in_root "$build_root" bash -c 'cd "$1/build" &&
+        { ../src/configure -prefix "$2" "${@:4}" >configure.log 2>&1 || { tail -40 configure.log; exit 1; }; } &&
+        { make -j"$3" >build.log 2>&1 || { tail -40 build.log; exit 1; }; } &&
+        { make install >install.log 2>&1 || { tail -40 install.log; exit 1; }; }' \
+        qt "$build" "$qt" "$jobs" "${qt_options[@]}" 2>&3; } 3>&2 2>"$timing"
+    echo "Qt build: $(cat "$timing")"
+    printf '%s\n' "${qt_options[@]}" >"$qt/.complete"
+    rm -rf "$build"
+fi
+
+# The program and its packages, with Wine's Tahoma (the one this system's
+# fonts-wine has, as the Qt 6 program reads it) and its notice.
+mkdir -p build-portable/fonts
+cp /usr/share/wine/fonts/tahoma.ttf build-portable/fonts/
+cp /usr/share/doc/fonts-wine/copyright build-portable/fonts/copyright
+cp /usr/share/common-licenses/LGPL-2.1 build-portable/fonts/LGPL-2.1
+rm -f build-portable/*.deb build-portable/*.rpm build-portable/*.tar.gz
+in_root "$build_root" bash -c 'cd "$1" &&
+    cmake -S . -B build-portable/build -G Ninja -DCMAKE_BUILD_TYPE=MinSizeRel \
+        -DNUMSYS_QT=5 -DNUMSYS_PORTABLE=ON -DBUILD_TESTING=OFF -DCMAKE_PREFIX_PATH="$2" \
+        -DNUMSYS_TAHOMA_FILE="$1/build-portable/fonts/tahoma.ttf" \
+        -DNUMSYS_TAHOMA_NOTICE="$1/build-portable/fonts/copyright" \
+        -DNUMSYS_LGPL_TEXT="$1/build-portable/fonts/LGPL-2.1" >/dev/null &&
+    cmake --build build-portable/build --parallel "$3" --target numsys numsys_tarball &&
+    strip -o build-portable/numsys build-portable/build/forms/numsys &&
+    cd build-portable/build && rm -f ./*.deb ./*.rpm &&
+    cpack >cpack.log 2>&1 || { cat cpack.log; exit 1; }' program "$root" "$qt" "$jobs"
+mv build-portable/build/*.deb build-portable/build/*.rpm build-portable/build/*.tar.gz build-portable/
+ls -1 "$root"/build-portable/numsys "$root"/build-portable/*.deb "$root"/build-portable/*.rpm \
+    "$root"/build-portable/*.tar.gz
