@@ -7,15 +7,22 @@
 # tarball) and its Qt, Debian's own Qt 5.15 source as windows.sh builds it,
 # are cached outside the tree (${XDG_CACHE_HOME:-~/.cache}/numsys/).
 #
-# usage: portable.sh
+# usage: portable.sh [--test]
+#   --test  then checks the program and the packages, and runs the end-to-end
+#           and AT-SPI tests against the tar.gz's program here and against
+#           the .deb's, installed in a brand-new Debian 11 root without Qt
+#           (screenshots in build/artifacts/screenshots-portable/ and
+#           build-portable/screenshots-debian-11/)
 set -euo pipefail
 cd "$(dirname "$0")/.."
 root=$PWD
 tree=$root
 jobs=${NUMSYS_JOBS:-$(nproc)}
+test=false
 case ${1:-} in
 '') ;;
-*) sed -n 9,9p "$0" >&2; exit 2 ;;
+--test) test=true ;;
+*) sed -n 9,14p "$0" >&2; exit 2 ;;
 esac
 
 [[ $(id -u) -eq 0 ]] || { echo "portable.sh runs as root: it makes and enters a Debian root" >&2; exit 1; }
@@ -164,3 +171,81 @@ in_root "$build_root" bash -c 'cd "$1" &&
 mv build-portable/build/*.deb build-portable/build/*.rpm build-portable/build/*.tar.gz build-portable/
 ls -1 "$root"/build-portable/numsys "$root"/build-portable/*.deb "$root"/build-portable/*.rpm \
     "$root"/build-portable/*.tar.gz
+$test || exit 0
+
+# The .rpm: its Requires are sonames and glibc versions only, and rpmlint
+# finds nothing but what packages.cmake argues.
+bash scripts/deps.sh rpm rpmlint
+rpm=$(ls build-portable/numsys-*.x86_64.rpm)
+requires=$(rpm -qp --requires "$rpm" | grep -vE '^(/bin/sh|rpmlib\(.*|rtld\(GNU_HASH\))$' ||
+    true)
+bad=$(grep -vE '^[A-Za-z0-9_.+-]+\.so\.[0-9]+\(([A-Z_]+[0-9.]+)?\)\(64bit\)$' <<<"$requires" || true)
+[[ -z $bad ]] || { echo "The .rpm requires more than sonames: $bad" >&2; exit 1; }
+for soname in $(sed -n 's/^\([^#][^ ]*\) .*/\1/p' packaging/portable/libraries.txt); do
+    grep -qxF "$soname()(64bit)" <<<"$requires" || [[ $soname == libpthread.so.0 || $soname == libdl.so.2 ]] ||
+        { echo "The .rpm does not require $soname" >&2; exit 1; }
+done
+rpmlint -c packaging/portable/rpmlint.toml "$rpm"
+# Debian's rpm installs it into a scratch root as ALT's and RED OS's would;
+# the root has no shell for CPack's scriptlets, which are empty. Its program,
+# stripped once more by rpmbuild, still asks for no more.
+rm -rf build-portable/rpm-root
+rpm --root "$root/build-portable/rpm-root" --nodeps --noscripts -i "$rpm" 2>&1 |
+    grep -v 'use Alien\|you know what' || true
+rpm_files=$(rpm --root "$root/build-portable/rpm-root" -ql numsys)
+app_id=$(sed -n 's/^NUMSYS_APP_ID:[A-Z]*=//p' build-portable/build/CMakeCache.txt)
+for file in /usr/bin/numsys /usr/share/applications/$app_id.desktop \
+    /usr/share/metainfo/$app_id.metainfo.xml /usr/share/doc/numsys/copyright.tahoma; do
+    grep -qxF "$file" <<<"$rpm_files" || { echo "The .rpm does not install $file" >&2; exit 1; }
+done
+bash tests/portable/floor.sh objdump readelf build-portable/rpm-root/usr/bin/numsys \
+    packaging/portable/libraries.txt
+
+# Here, against the tar.gz's program: the floor and the same tests as the
+# Qt 6 program's.
+bash scripts/deps.sh cmake ninja-build g++ qt6-base-dev python3 xvfb xauth xdotool x11-utils \
+    x11-xkb-utils openbox imagemagick at-spi2-core python3-gi python3-pyatspi dbus
+rm -rf build-portable/tarball
+mkdir -p build-portable/tarball
+tar -C build-portable/tarball -xzf build-portable/numsys-*-linux-x86_64.tar.gz
+program=$(ls "$root"/build-portable/tarball/numsys-*/numsys)
+cmp "$program" build-portable/numsys
+cmake -S . -B build -G Ninja -DNUMSYS_PORTABLE_PROGRAM="$program"
+cmake --build build --parallel "$jobs" --target numsys_magnified
+ctest --test-dir build --output-on-failure --parallel "$jobs" \
+    -R '^(portable_|e2e_portable_|a11y_portable_)'
+
+# In a brand-new Debian 11 without Qt, the .deb as apt installs it, and the
+# end-to-end and AT-SPI runs against the installed program (the scale
+# scenario's picture tool is built against Qt 6 and stays here).
+test_packages=(
+    python3 python3-gi python3-pyatspi at-spi2-core dbus xvfb xauth xdotool x11-utils
+    x11-xkb-utils openbox imagemagick
+)
+test_root=$root/build-portable/debian-11-test
+fresh_root "$(root_tarball "$suite" debian-11-test "${test_packages[@]}")" "$test_root"
+deb=$(ls build-portable/numsys_*.deb)
+cp "$deb" "$test_root/tmp/"
+site_url=$(sed -n 's/^NUMSYS_SITE_URL:[A-Z]*=//p' build-portable/build/CMakeCache.txt)
+shots=build-portable/screenshots-debian-11
+rm -rf "$shots"
+in_root "$test_root" bash -euc '
+    cd "$1"
+    ! ls /usr/lib/x86_64-linux-gnu/libQt* >/dev/null 2>&1 || { echo "Qt is installed" >&2; exit 1; }
+    DEBIAN_FRONTEND=noninteractive apt-get install -y -qq --no-install-recommends "/tmp/$2" \
+        >/dev/null
+    session() { python3 tests/desktop/session.py "$@"; }
+    for scenario in quiz whole close-button close-key; do
+        echo "== $scenario"
+        session --layout ru --screen 1280x1024 -- bash tests/e2e/run_e2e.sh \
+            --scenario "$scenario" --screenshots "$3" --site-url "$4" /usr/bin/numsys
+    done
+    echo "== renamed"
+    session --layout ru --screen 1280x1024 -- bash tests/e2e/run_e2e.sh --scenario quiz \
+        --renamed ПРОВЕРКА.2 --site-url "$4" /usr/bin/numsys
+    for property in "" --no-root-property; do
+        echo "== AT-SPI $property"
+        session --atspi-enabled --screen 1024x768 -- python3 tests/a11y/test_atspi.py \
+            $property /usr/bin/numsys
+    done' tests "$root" "$(basename "$deb")" "$root/$shots" "$site_url"
+echo "The portable program passes here and in Debian 11"

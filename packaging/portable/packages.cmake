@@ -35,7 +35,9 @@ set(CPACK_DEBIAN_FILE_NAME
 # program: every rpm distribution's resolver knows them.
 set(CPACK_RPM_PACKAGE_RELEASE 1)
 set(CPACK_RPM_PACKAGE_ARCHITECTURE x86_64)
-set(CPACK_RPM_PACKAGE_LICENSE "MIT and LGPLv2+")
+set(CPACK_RPM_PACKAGE_LICENSE "MIT AND LGPL-2.1-or-later")
+# rpm summaries begin with a capital, as the project's description does.
+set(CPACK_RPM_PACKAGE_SUMMARY "${PROJECT_DESCRIPTION}")
 set(CPACK_RPM_PACKAGE_GROUP Education)
 set(CPACK_RPM_PACKAGE_URL "${NUMSYS_SITE_URL}")
 set(CPACK_RPM_PACKAGE_DESCRIPTION "${CPACK_PACKAGE_DESCRIPTION}")
@@ -45,7 +47,7 @@ set(CPACK_RPM_FILE_NAME RPM-DEFAULT)
 set(CPACK_RPM_PACKAGE_RELOCATABLE OFF)
 # Debug links under /usr/lib/.build-id would clash with the next package that
 # carries the same build id; there is no debug package to go with them.
-set(CPACK_RPM_SPEC_MORE_DEFINE "%define _build_id_links none")
+set(CPACK_RPM_SPEC_MORE_DEFINE "%define _build_id_links none\n%define packager ${NUMSYS_MAINTAINER}")
 # The folders the system owns stay the system's.
 set(CPACK_RPM_EXCLUDE_FROM_AUTO_FILELIST_ADDITION
     /usr/share/applications /usr/share/metainfo /usr/share/icons /usr/share/icons/hicolor)
