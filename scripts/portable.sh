@@ -26,7 +26,8 @@ case ${1:-} in
 esac
 
 [[ $(id -u) -eq 0 ]] || { echo "portable.sh runs as root: it makes and enters a Debian root" >&2; exit 1; }
-bash scripts/deps.sh debootstrap binutils fonts-wine
+# dpkg-dev and xz-utils: apt-get source unpacks the Qt source with them.
+bash scripts/deps.sh debootstrap binutils fonts-wine patch dpkg-dev xz-utils
 cache=${XDG_CACHE_HOME:-$HOME/.cache}/numsys
 mkdir -p "$cache"
 TIMEFORMAT='%R s wall, %U s user, %S s system'
