@@ -53,20 +53,17 @@ root_tar=$(root_tarball "$suite" debian-11-build "${root_packages[@]}" "${tool_p
 build_root=$root/build-portable/debian-11
 fresh_root "$root_tar" "$build_root"
 
-# Debian's Qt 5.15 source, as windows.sh fetches it.
-qt_package=qtbase-opensource-src
-qt_source_version=$(apt-cache policy qtbase5-dev | awk '/Candidate:/ {print $2}')
-[[ $qt_source_version == 5.15.* ]] || { echo "No Qt 5.15 in the apt sources (qtbase5-dev)" >&2; exit 1; }
-qt_version=${qt_source_version%%+*}
-qt_version=${qt_version%%-*}
+# Debian's Qt 5.15 source, as windows.sh builds it.
+sudo=()
+source scripts/qt5.sh
 
-# What the program uses: Core, Gui, Widgets, the xcb platform plugin,
-# accessibility over D-Bus (libdbus loaded when there is a bus). Freetype
-# comes from the system: Qt reads fonts through fontconfig only with the
-# system's Freetype, which fontconfig itself needs everywhere. No glib: its
-# event loop is not needed. The rest as for the Windows exe: widgets,
-# dialogs and formats the program never shows. Qt's default CPU baseline
-# stays.
+# What the program uses: Core, Gui, Widgets, the xcb platform plugin with X
+# session management (the program hears of a log-off), accessibility over
+# D-Bus (libdbus loaded when there is a bus), the Fusion style, which the Qt 6
+# program draws with on Linux. Freetype comes from the system: Qt reads fonts
+# through fontconfig only with the system's Freetype, which fontconfig itself
+# needs everywhere. No glib: its event loop is not needed. The rest as for
+# the Windows exe. Qt's default CPU baseline stays.
 qt_options=(
     -opensource -confirm-license
     -release -optimize-size -static -gc-binaries
@@ -83,24 +80,9 @@ qt_options=(
     -no-feature-network -no-feature-sql -no-feature-xml -no-feature-concurrent
     -no-feature-printer -no-feature-cups
     -no-feature-tabletevent
-    -no-feature-style-stylesheet -no-feature-graphicsview -no-feature-mdiarea
-    -no-feature-calendarwidget -no-feature-datetimeedit -no-feature-dockwidget
-    -no-feature-filedialog -no-feature-fontdialog -no-feature-colordialog
-    -no-feature-inputdialog -no-feature-progressdialog -no-feature-errormessage
-    -no-feature-wizard -no-feature-columnview -no-feature-undoview
-    -no-feature-undocommand -no-feature-splashscreen -no-feature-lcdnumber
-    -no-feature-dial -no-feature-keysequenceedit -no-feature-syntaxhighlighter
-    -no-feature-toolbox -no-feature-fontcombobox -no-feature-commandlinkbutton
-    -no-feature-datawidgetmapper -no-feature-listwidget -no-feature-treewidget
-    -no-feature-tablewidget -no-feature-tableview
-    -no-feature-mimetype -no-feature-textodfwriter -no-libmd4c
-    -no-feature-textmarkdownwriter -no-feature-pdf -no-feature-sharedmemory
-    -no-feature-systemsemaphore
-    -no-feature-codecs -no-feature-big_codecs -no-feature-statemachine
-    -no-feature-jalalicalendar -no-feature-hijricalendar -no-feature-islamiccivilcalendar
-    -no-feature-topleveldomain -no-feature-movie
-    -no-feature-itemviews -no-feature-combobox -no-feature-completer
-    -no-feature-filesystemmodel
+    "${qt_unused_widgets[@]}" "${qt_unused_in_qt6[@]}"
+    -no-feature-movie
+    "${qt_unused_views[@]}"
 )
 qt_fix=$root/scripts/qt5-a11y-connected.diff
 key=$( {
@@ -114,24 +96,7 @@ qt=$cache/qt-$qt_version-linux-x86_64-$key
 if [[ -f $qt/.complete ]]; then
     echo "Using the Qt built before: $qt"
 else
-    src=$cache/src/$qt_package-$qt_source_version
-    if [[ ! -f $src/.unpacked ]]; then
-        # apt-get source needs a deb-src entry; it names the machine's own mirror.
-        deb_src=/etc/apt/sources.list.d/numsys-deb-src.sources
-        if ! apt-get source --print-uris -qq "$qt_package=$qt_source_version" >/dev/null 2>&1 &&
-            [[ ! -f $deb_src ]]; then
-            host_suite=$(. /etc/os-release && echo "${VERSION_CODENAME:-}")
-            [[ -n $host_suite ]] || { echo "No release codename in /etc/os-release" >&2; exit 1; }
-            printf 'Types: deb-src\nURIs: %s\nSuites: %s %s-updates\nComponents: main\nSigned-By: /usr/share/keyrings/debian-archive-keyring.gpg\n' \
-                "$mirror" "$host_suite" "$host_suite" >"$deb_src"
-            apt-get update -qq
-        fi
-        rm -rf "$src"
-        mkdir -p "$src"
-        (cd "$src" && apt-get source -qq "$qt_package=$qt_source_version")
-        touch "$src/.unpacked"
-    fi
-    source_dir=$(find "$src" -mindepth 1 -maxdepth 1 -type d -name "$qt_package-*" | head -1)
+    qt_source
 
     build=$cache/build-qt-linux-$key
     rm -rf "$build" "$qt"
