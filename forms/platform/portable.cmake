@@ -8,3 +8,6 @@ target_link_options(numsys PRIVATE -static-libstdc++ -static-libgcc
     # libraries keep to theirs (fontconfig's Freetype, libpng and zlib).
     LINKER:--exclude-libs,ALL
     LINKER:--as-needed)
+# The input context the Qt 6 program loads on X: dead keys and the Compose
+# key, from the system's own compose tables.
+qt5_import_plugins(numsys INCLUDE Qt5::QComposePlatformInputContextPlugin)
