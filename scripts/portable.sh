@@ -147,10 +147,11 @@ requires=$(rpm -qp --requires "$rpm" | grep -vE '^(/bin/sh|rpmlib\(.*|rtld\(GNU_
     true)
 bad=$(grep -vE '^[A-Za-z0-9_.+-]+\.so\.[0-9]+\(([A-Z_]+[0-9.]+)?\)\(64bit\)$' <<<"$requires" || true)
 [[ -z $bad ]] || { echo "The .rpm requires more than sonames: $bad" >&2; exit 1; }
-for soname in $(sed -n 's/^\([^#][^ ]*\) .*/\1/p' packaging/portable/libraries.txt); do
-    grep -qxF "$soname()(64bit)" <<<"$requires" || [[ $soname == libpthread.so.0 || $soname == libdl.so.2 ]] ||
-        { echo "The .rpm does not require $soname" >&2; exit 1; }
-done
+# The sonames required are those the program needs, no more, no fewer.
+needed=$(readelf -d build-portable/numsys | sed -n 's/.*(NEEDED).*\[\(.*\)\]/\1()(64bit)/p' | sort)
+sonames=$(grep -E '\(\)\(64bit\)$' <<<"$requires" | sort)
+[[ $needed == "$sonames" ]] ||
+    { echo "The .rpm's sonames differ from the program's:" >&2; diff <(echo "$needed") <(echo "$sonames") >&2; exit 1; }
 rpmlint -c packaging/portable/rpmlint.toml "$rpm"
 # Debian's rpm installs it into a scratch root as ALT's and RED OS's would;
 # the root has no shell for CPack's scriptlets, which are empty. Its program,
@@ -165,6 +166,16 @@ for file in /usr/bin/numsys /usr/share/applications/$app_id.desktop \
     grep -qxF "$file" <<<"$rpm_files" || { echo "The .rpm does not install $file" >&2; exit 1; }
 done
 bash tests/portable/floor.sh objdump readelf build-portable/rpm-root/usr/bin/numsys \
+    packaging/portable/libraries.txt
+
+# The .deb: no version floor above Debian 10's (glibc 2.28), and its program,
+# stripped once more by dpkg-deb's builder, asks for no more either.
+deb=$(ls build-portable/numsys_*.deb)
+floors=$(dpkg-deb -f "$deb" Depends | tr ',' '\n' | grep '(' | sed 's/^ *//' || true)
+[[ $floors == 'libc6 (>= 2.28)' ]] || { echo "The .deb's version floors: $floors" >&2; exit 1; }
+rm -rf build-portable/deb-root
+dpkg-deb -x "$deb" build-portable/deb-root
+bash tests/portable/floor.sh objdump readelf build-portable/deb-root/usr/bin/numsys \
     packaging/portable/libraries.txt
 
 # Here, against the tar.gz's program: the floor and the same tests as the
@@ -190,7 +201,6 @@ test_packages=(
 )
 test_root=$root/build-portable/debian-11-test
 fresh_root "$(root_tarball "$suite" debian-11-test "${test_packages[@]}")" "$test_root"
-deb=$(ls build-portable/numsys_*.deb)
 cp "$deb" "$test_root/tmp/"
 site_url=$(sed -n 's/^NUMSYS_SITE_URL:[A-Z]*=//p' build-portable/build/CMakeCache.txt)
 shots=build-portable/screenshots-debian-11
