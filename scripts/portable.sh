@@ -131,16 +131,20 @@ cp /usr/share/wine/fonts/tahoma.ttf build-portable/fonts/
 cp /usr/share/doc/fonts-wine/copyright build-portable/fonts/copyright
 cp /usr/share/common-licenses/LGPL-2.1 build-portable/fonts/LGPL-2.1
 rm -f build-portable/*.deb build-portable/*.rpm build-portable/*.tar.gz
+# CI treats g++ 10's warnings as errors too.
+werror=OFF
+[[ -n ${CI:-} ]] && werror=ON
 in_root "$build_root" bash -c 'cd "$1" &&
     cmake -S . -B build-portable/build -G Ninja -DCMAKE_BUILD_TYPE=MinSizeRel \
         -DNUMSYS_QT=5 -DNUMSYS_PORTABLE=ON -DBUILD_TESTING=OFF -DCMAKE_PREFIX_PATH="$2" \
+        -DNUMSYS_WERROR="$4" \
         -DNUMSYS_TAHOMA_FILE="$1/build-portable/fonts/tahoma.ttf" \
         -DNUMSYS_TAHOMA_NOTICE="$1/build-portable/fonts/copyright" \
         -DNUMSYS_LGPL_TEXT="$1/build-portable/fonts/LGPL-2.1" >/dev/null &&
     cmake --build build-portable/build --parallel "$3" --target numsys numsys_tarball &&
     strip -o build-portable/numsys build-portable/build/forms/numsys &&
     cd build-portable/build && rm -f ./*.deb ./*.rpm &&
-    cpack >cpack.log 2>&1 || { cat cpack.log; exit 1; }' program "$root" "$qt" "$jobs"
+    cpack >cpack.log 2>&1 || { cat cpack.log; exit 1; }' program "$root" "$qt" "$jobs" "$werror"
 mv build-portable/build/*.deb build-portable/build/*.rpm build-portable/build/*.tar.gz build-portable/
 ls -1 "$root"/build-portable/numsys "$root"/build-portable/*.deb "$root"/build-portable/*.rpm \
     "$root"/build-portable/*.tar.gz
