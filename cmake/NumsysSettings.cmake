@@ -10,6 +10,9 @@ set(NUMSYS_TAHOMA_FILE "/usr/share/wine/fonts/tahoma.ttf" CACHE FILEPATH
     "Wine's Tahoma (fonts-wine), which the portable program carries as tahoma.ttf")
 set(NUMSYS_TAHOMA_NOTICE "/usr/share/doc/fonts-wine/copyright" CACHE FILEPATH
     "The font's copyright notice, which goes with the portable program's packages")
+# The oldest glibc the portable program runs on: Astra Linux 1.7's (Debian
+# 10) and RED OS 7.3's.
+set(NUMSYS_GLIBC_FLOOR 2.28 CACHE INTERNAL "The oldest glibc the portable program runs on")
 set(NUMSYS_LGPL_TEXT "/usr/share/common-licenses/LGPL-2.1" CACHE FILEPATH
     "The GNU LGPL 2.1 the font's notice names, which goes with it")
 set(NUMSYS_E2E_PROGRAM "$ENV{NUMSYS_E2E_PROGRAM}" CACHE FILEPATH

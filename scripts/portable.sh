@@ -171,23 +171,25 @@ rm -rf build-portable/rpm-root
 rpm --root "$root/build-portable/rpm-root" --nodeps --noscripts -i "$rpm" 2>&1 |
     grep -v 'use Alien\|you know what' || true
 rpm_files=$(rpm --root "$root/build-portable/rpm-root" -ql numsys)
-app_id=$(sed -n 's/^NUMSYS_APP_ID:[A-Z]*=//p' build-portable/build/CMakeCache.txt)
+setting() { sed -n "s/^$1:[A-Z]*=//p" build-portable/build/CMakeCache.txt; }
+app_id=$(setting NUMSYS_APP_ID)
+floor=$(setting NUMSYS_GLIBC_FLOOR)
 for file in /usr/bin/numsys /usr/share/applications/$app_id.desktop \
     /usr/share/metainfo/$app_id.metainfo.xml /usr/share/doc/numsys/copyright.tahoma; do
     grep -qxF "$file" <<<"$rpm_files" || { echo "The .rpm does not install $file" >&2; exit 1; }
 done
 bash tests/portable/floor.sh objdump readelf build-portable/rpm-root/usr/bin/numsys \
-    packaging/portable/libraries.txt
+    packaging/portable/libraries.txt "$floor"
 
-# The .deb: no version floor above Debian 10's (glibc 2.28), and its program,
+# The .deb: no version floor above Debian 10's (its glibc), and its program,
 # stripped once more by dpkg-deb's builder, asks for no more either.
 deb=$(ls build-portable/numsys_*.deb)
 floors=$(dpkg-deb -f "$deb" Depends | tr ',' '\n' | grep '(' | sed 's/^ *//' || true)
-[[ $floors == 'libc6 (>= 2.28)' ]] || { echo "The .deb's version floors: $floors" >&2; exit 1; }
+[[ $floors == "libc6 (>= $floor)" ]] || { echo "The .deb's version floors: $floors" >&2; exit 1; }
 rm -rf build-portable/deb-root
 dpkg-deb -x "$deb" build-portable/deb-root
 bash tests/portable/floor.sh objdump readelf build-portable/deb-root/usr/bin/numsys \
-    packaging/portable/libraries.txt
+    packaging/portable/libraries.txt "$floor"
 
 # Here, against the tar.gz's program: the floor and the same tests as the
 # Qt 6 program's.
@@ -213,7 +215,7 @@ test_packages=(
 test_root=$root/build-portable/debian-11-test
 fresh_root "$(root_tarball "$suite" debian-11-test "${test_packages[@]}")" "$test_root"
 cp "$deb" "$test_root/tmp/"
-site_url=$(sed -n 's/^NUMSYS_SITE_URL:[A-Z]*=//p' build-portable/build/CMakeCache.txt)
+site_url=$(setting NUMSYS_SITE_URL)
 shots=build-portable/screenshots-debian-11
 rm -rf "$shots"
 in_root "$test_root" bash -euc '

@@ -1,14 +1,14 @@
 #!/usr/bin/env bash
-# Checks the portable program as the oldest system it is for loads it: Astra
-# Linux 1.7 (Debian 10), ALT p10 and RED OS 7.3, glibc 2.28 on the oldest. It
-# may ask glibc for no symbol version newer than 2.28, nothing of the C++ and
-# gcc run-times (they are linked in), and no library but those LIBRARIES
-# lists, which all three systems have.
+# Checks the portable program as the oldest systems it is for load it: Astra
+# Linux 1.7 (Debian 10), ALT p10 and RED OS 7.3, with glibc FLOOR on the
+# oldest. It may ask glibc for no symbol version newer than FLOOR, nothing of
+# the C++ and gcc run-times (they are linked in), and no library but those
+# LIBRARIES lists, which all three systems have.
 #
-# usage: floor.sh OBJDUMP READELF PROGRAM LIBRARIES
+# usage: floor.sh OBJDUMP READELF PROGRAM LIBRARIES FLOOR
 set -euo pipefail
-(($# == 4)) || { sed -n 8p "$0" >&2; exit 2; }
-objdump=$1 readelf=$2 program=$3 list=$4
+(($# == 5)) || { sed -n 8p "$0" >&2; exit 2; }
+objdump=$1 readelf=$2 program=$3 list=$4 floor=$5
 
 status=0
 fail() { echo "FAIL: $*" >&2; status=1; }
@@ -19,7 +19,6 @@ while read -r soname debian _; do
     [[ -z $soname || $soname == '#'* ]] || libraries[$soname]=$debian
 done <"$list"
 ((${#libraries[@]})) || fail "no libraries read from $list"
-floor=2.28
 
 needed=$("$readelf" -d "$program" | sed -n 's/.*(NEEDED).*\[\(.*\)\]/\1/p')
 [[ -n $needed ]] || fail "no NEEDED entries read from $program"
