@@ -17,17 +17,26 @@ root_tarball() {
     tar=$cache/$name-$key.tar
     if [[ ! -f $tar ]]; then
         echo "Making the $name root (once per machine)" >&2
+        # The roots share one debootstrap of the suite's base system.
+        local base=$cache/debian-$suite-base.tar
+        if [[ ! -f $base ]]; then
+            boot=$cache/debian-$suite-boot
+            rm -rf "$boot"
+            debootstrap --variant=minbase "$suite" "$boot" "$mirror" >"$boot.log" 2>&1 ||
+                { tail -20 "$boot.log" >&2; return 1; }
+            tar -C "$boot" -cf "$base.part" .
+            mv "$base.part" "$base"
+            rm -rf "$boot" "$boot.log"
+        fi
         boot=$cache/$name-boot
-        rm -rf "$boot"
-        debootstrap --variant=minbase "$suite" "$boot" "$mirror" >"$boot.log" 2>&1 ||
-            { tail -20 "$boot.log" >&2; return 1; }
+        fresh_root "$base" "$boot"
         cp /etc/resolv.conf "$boot/etc/resolv.conf"
         in_root "$boot" bash -c 'apt-get update -qq &&
             DEBIAN_FRONTEND=noninteractive apt-get install -y -qq --no-install-recommends "$@" \
                 >/dev/null && apt-get clean' apt "$@" >&2 || return 1
         tar -C "$boot" -cf "$tar.part" .
         mv "$tar.part" "$tar"
-        rm -rf "$boot" "$boot.log"
+        rm -rf "$boot"
     fi
     echo "$tar"
 }

@@ -53,6 +53,17 @@ root_tar=$(root_tarball "$suite" debian-11-build "${root_packages[@]}" "${tool_p
 build_root=$root/build-portable/debian-11
 fresh_root "$root_tar" "$build_root"
 
+# The test root's packages download while Qt and the program build.
+test_packages=(
+    python3 python3-gi python3-pyatspi at-spi2-core dbus xvfb xauth xdotool x11-utils
+    x11-xkb-utils openbox imagemagick
+)
+if $test; then
+    root_tarball "$suite" debian-11-test "${test_packages[@]}" >build-portable/test-root.path \
+        2>build-portable/test-root.log &
+    test_root_maker=$!
+fi
+
 # Debian's Qt 5.15 source, as windows.sh builds it.
 sudo=()
 source scripts/qt5.sh
@@ -208,12 +219,9 @@ ctest --test-dir build --output-on-failure --parallel "$jobs" \
 # In a brand-new Debian 11 without Qt, the .deb as apt installs it, and the
 # end-to-end and AT-SPI runs against the installed program (the scale
 # scenario's picture tool is built against Qt 6 and stays here).
-test_packages=(
-    python3 python3-gi python3-pyatspi at-spi2-core dbus xvfb xauth xdotool x11-utils
-    x11-xkb-utils openbox imagemagick
-)
 test_root=$root/build-portable/debian-11-test
-fresh_root "$(root_tarball "$suite" debian-11-test "${test_packages[@]}")" "$test_root"
+wait "$test_root_maker" || { cat build-portable/test-root.log >&2; exit 1; }
+fresh_root "$(cat build-portable/test-root.path)" "$test_root"
 cp "$deb" "$test_root/tmp/"
 site_url=$(setting NUMSYS_SITE_URL)
 shots=build-portable/screenshots-debian-11
