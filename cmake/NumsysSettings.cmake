@@ -5,8 +5,20 @@
 # The build itself.
 option(NUMSYS_WERROR "Treat compiler warnings as errors" OFF)
 option(NUMSYS_FUZZ "Build the libFuzzer targets (needs clang)" OFF)
+option(NUMSYS_PORTABLE "Build the portable Linux program against a static Qt 5.15 (see scripts/portable.sh)" OFF)
+set(NUMSYS_TAHOMA_FILE "/usr/share/wine/fonts/tahoma.ttf" CACHE FILEPATH
+    "Wine's Tahoma (fonts-wine), which the portable program carries as tahoma.ttf")
+set(NUMSYS_TAHOMA_NOTICE "/usr/share/doc/fonts-wine/copyright" CACHE FILEPATH
+    "The font's copyright notice, which goes with the portable program's packages")
+# The oldest glibc the portable program runs on: Astra Linux 1.7's (Debian
+# 10) and RED OS 7.3's.
+set(NUMSYS_GLIBC_FLOOR 2.28 CACHE INTERNAL "The oldest glibc the portable program runs on")
+set(NUMSYS_LGPL_TEXT "/usr/share/common-licenses/LGPL-2.1" CACHE FILEPATH
+    "The GNU LGPL 2.1 the font's notice names, which goes with it")
 set(NUMSYS_E2E_PROGRAM "$ENV{NUMSYS_E2E_PROGRAM}" CACHE FILEPATH
     "An installed numsys (e.g. /usr/bin/numsys) to run the end-to-end tests against too")
+set(NUMSYS_PORTABLE_PROGRAM "$ENV{NUMSYS_PORTABLE_PROGRAM}" CACHE FILEPATH
+    "The portable program (build-portable/numsys) to check and run the end-to-end tests against too")
 set(NUMSYS_WINDOWS_PROGRAM "$ENV{NUMSYS_WINDOWS_PROGRAM}" CACHE FILEPATH
     "A numsys.exe (build-windows/numsys.exe) to run the end-to-end tests against under Wine")
 

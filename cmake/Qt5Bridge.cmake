@@ -37,8 +37,10 @@ function(qt_add_resources target name)
         string(APPEND entries "    <file alias=\"${alias}\">${path}</file>\n")
     endforeach()
     set(qrc ${CMAKE_CURRENT_BINARY_DIR}/${target}_${name}.qrc)
-    file(CONFIGURE OUTPUT ${qrc} @ONLY CONTENT
+    # Rewritten only when it changes, so that rcc runs again only then.
+    file(WRITE ${qrc}.in
         "<RCC>\n  <qresource prefix=\"${arg_PREFIX}\">\n${entries}  </qresource>\n</RCC>\n")
+    configure_file(${qrc}.in ${qrc} COPYONLY)
     qt5_add_resources(sources ${qrc})
     # Nothing calls into a resource's object, so a static library would leave
     # it out of the link: every program linking the target gets it whole, and

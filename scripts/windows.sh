@@ -36,11 +36,8 @@ sudo=()
 
 # Qt 5.15, the last Qt for Windows 7 and 8.1 and for 32-bit Windows: Debian's
 # own source, the version its qtbase5-dev packages.
-qt_package=qtbase-opensource-src
-qt_source_version=$(apt-cache policy qtbase5-dev | awk '/Candidate:/ {print $2}')
-[[ $qt_source_version == 5.15.* ]] || { echo "No Qt 5.15 in the apt sources (qtbase5-dev)" >&2; exit 1; }
-qt_version=${qt_source_version%%+*}
-qt_version=${qt_version%%-*}
+cache=${XDG_CACHE_HOME:-$HOME/.cache}/numsys
+source scripts/qt5.sh
 triplet=i686-w64-mingw32
 
 # Only what the program and its tests use: Core, Gui, Widgets, Test, the
@@ -60,30 +57,9 @@ qt_options=(
     -no-feature-printer
     -no-feature-tabletevent
     -no-feature-style-windowsvista
-    # Widgets, dialogs and formats the program never shows, some of which the
-    # linker could not drop on its own (styles and accessibility reach them).
-    -no-feature-style-stylesheet -no-feature-graphicsview -no-feature-mdiarea
-    -no-feature-calendarwidget -no-feature-datetimeedit -no-feature-dockwidget
-    -no-feature-filedialog -no-feature-fontdialog -no-feature-colordialog
-    -no-feature-inputdialog -no-feature-progressdialog -no-feature-errormessage
-    -no-feature-wizard -no-feature-columnview -no-feature-undoview
-    -no-feature-undocommand -no-feature-splashscreen -no-feature-lcdnumber
-    -no-feature-dial -no-feature-keysequenceedit -no-feature-syntaxhighlighter
-    -no-feature-toolbox -no-feature-fontcombobox -no-feature-commandlinkbutton
-    -no-feature-datawidgetmapper -no-feature-listwidget -no-feature-treewidget
-    -no-feature-tablewidget -no-feature-tableview
-    -no-feature-mimetype -no-feature-textodfwriter -no-libmd4c
-    -no-feature-textmarkdownwriter -no-feature-pdf -no-feature-sharedmemory
-    -no-feature-systemsemaphore
-    # What Qt 5 has in its core and widgets and Qt 6 has left out or moved to
-    # modules of their own: the 8-bit and CJK text codecs, the state machine,
-    # the calendars other than the Gregorian, the list of top-level domains;
-    # and item views, whose one user here would be a combo box.
-    -no-feature-codecs -no-feature-big_codecs -no-feature-statemachine
-    -no-feature-jalalicalendar -no-feature-hijricalendar -no-feature-islamiccivilcalendar
-    -no-feature-topleveldomain -no-feature-style-fusion -no-feature-movie
-    -no-feature-itemviews -no-feature-combobox -no-feature-completer
-    -no-feature-filesystemmodel
+    "${qt_unused_widgets[@]}" "${qt_unused_in_qt6[@]}"
+    -no-feature-style-fusion -no-feature-movie
+    "${qt_unused_views[@]}"
 )
 
 key=$( {
@@ -91,7 +67,6 @@ key=$( {
     printf '%s\n' "${qt_options[@]}"
     $triplet-g++-posix --version | head -1
 } | sha256sum | cut -c1-12)
-cache=${XDG_CACHE_HOME:-$HOME/.cache}/numsys
 qt=$cache/qt-$qt_version-mingw32-$key
 
 # Configures, builds and installs Qt from the source in $1, building in $2.
@@ -113,29 +88,7 @@ build_qt() {
 if [[ -f $qt/.complete ]]; then
     echo "Using the Qt built before: $qt"
 else
-    # apt-get source needs a deb-src entry; it names the machine's own mirror.
-    deb_src=/etc/apt/sources.list.d/numsys-deb-src.sources
-    if ! apt-get source --print-uris -qq "$qt_package=$qt_source_version" >/dev/null 2>&1 &&
-        [[ ! -f $deb_src ]]; then
-        mirror=$(awk '/^URIs:/ {print $2; exit}' /etc/apt/sources.list.d/debian.sources 2>/dev/null || true)
-        [[ -n $mirror ]] || mirror=$(awk '/^deb / {print $2; exit}' /etc/apt/sources.list 2>/dev/null || true)
-        [[ -n $mirror ]] || { echo "No Debian mirror found in the apt sources" >&2; exit 1; }
-        # The source of the very Qt the release packages: the machine's own.
-        suite=$(. /etc/os-release && echo "${VERSION_CODENAME:-}")
-        [[ -n $suite ]] || { echo "No release codename in /etc/os-release" >&2; exit 1; }
-        printf 'Types: deb-src\nURIs: %s\nSuites: %s %s-updates\nComponents: main\nSigned-By: /usr/share/keyrings/debian-archive-keyring.gpg\n' \
-            "$mirror" "$suite" "$suite" | "${sudo[@]}" tee "$deb_src" >/dev/null
-        "${sudo[@]}" apt-get update -qq
-    fi
-
-    src=$cache/src/$qt_package-$qt_source_version
-    if [[ ! -f $src/.unpacked ]]; then
-        rm -rf "$src"
-        mkdir -p "$src"
-        (cd "$src" && apt-get source -qq "$qt_package=$qt_source_version")
-        touch "$src/.unpacked"
-    fi
-    source_dir=$(find "$src" -mindepth 1 -maxdepth 1 -type d -name "$qt_package-*" | head -1)
+    qt_source
 
     build=$cache/build-qt-$key
     rm -rf "$build" "$qt"

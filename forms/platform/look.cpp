@@ -3,6 +3,7 @@
 #include "edit.h"
 #include "fontfamilies.h"
 #include "oneline.h"
+#include "tahomafile.h"
 
 #include <QFontDatabase>
 #include <QLabel>
@@ -27,8 +28,7 @@ QString tahomaFamily()
     // Windows has its own; a system without it is not patched from elsewhere.
     return QString();
 #else
-    // Wine's metric-compatible Tahoma with Cyrillic, which fontconfig does not list.
-    const int id = QFontDatabase::addApplicationFont(u"/usr/share/wine/fonts/tahoma.ttf"_s);
+    const int id = QFontDatabase::addApplicationFont(tahomaFile());
     const QStringList families = QFontDatabase::applicationFontFamilies(id);
     return families.isEmpty() ? QString() : families.first();
 #endif

@@ -18,7 +18,12 @@ window, which the X run closes. In turn it reads each window's outer size,
 decorations included, from the window geometry the program gives the
 compositor, in the compositor's log of the protocol.
 
-Usage: session.py --atspi-enabled [--wayland] -- test_atspi.py PATH-TO-NUMSYS
+Under X the bus launcher names the bus on the root window (AT_SPI_BUS), where
+Qt 5 looks first; an X server that reset since, or a Wayland session's
+XWayland, may lack it, and Qt 5 then asks the session bus. --no-root-property
+removes it first, to see the program register that way too.
+
+Usage: session.py --atspi-enabled [--wayland] -- test_atspi.py [--no-root-property] PATH-TO-NUMSYS
 Needs Debian's python3-pyatspi, xdotool under X and qt6-wayland under Wayland.
 Exits 0 when every check holds, 1 otherwise, listing what failed.
 """
@@ -677,12 +682,25 @@ def result_window(program):
     return window
 
 
-def run(program_path):
+def set_root_property(desktop, keep):
+    """Holds that the X root window names the accessibility bus, or removes the name."""
+    if desktop.wayland:
+        return
+    if not keep:
+        desktop.run('xprop', '-root', '-remove', 'AT_SPI_BUS')
+    named = '=' in desktop.run('xprop', '-root', 'AT_SPI_BUS')
+    if named != keep:
+        raise Failure('the X root window ' + ('does not name' if keep else 'still names')
+                      + ' the accessibility bus (AT_SPI_BUS)')
+
+
+def run(program_path, root_property):
     scratch = tempfile.mkdtemp(prefix='numsys-a11y-')
     desktop = Desktop(scratch)
     program = Program(desktop, program_path, os.path.join(scratch, 'numsys.log'))
     finished = False
     try:
+        set_root_property(desktop, root_property)
         load_atspi()
         program.start()
 
@@ -722,6 +740,9 @@ def run(program_path):
 
 def main():
     arguments = sys.argv[1:]
+    root_property = '--no-root-property' not in arguments
+    if not root_property:
+        arguments.remove('--no-root-property')
     if len(arguments) != 1:
         print(__doc__, file=sys.stderr)
         return 2
@@ -740,7 +761,7 @@ def main():
     signal.signal(signal.SIGTERM, stop)
     signal.signal(signal.SIGINT, stop)
     try:
-        run(program_path)
+        run(program_path, root_property)
     except Failure as failure:
         problems.append(str(failure))
         print(f'FAIL: {failure}', flush=True)
