@@ -12,4 +12,5 @@ for dir in "$@"; do
 done
 ((${#debs[@]})) || { echo "no .deb in $*" >&2; exit 1; }
 # The informational tags are shown too, for the reader; they fail nothing.
-lintian --fail-on error,warning --display-info --show-overrides "${debs[@]}"
+# The overridden ones are not: lintian would count them against the verdict.
+lintian --fail-on error,warning --display-info "${debs[@]}"

@@ -151,7 +151,7 @@ in_root "$build_root" bash -c 'cd "$1" &&
         -DNUMSYS_TAHOMA_FILE="$1/build-portable/fonts/tahoma.ttf" \
         -DNUMSYS_TAHOMA_NOTICE="$1/build-portable/fonts/copyright" \
         -DNUMSYS_LGPL_TEXT="$1/build-portable/fonts/LGPL-2.1" >/dev/null &&
-    cmake --build build-portable/build --parallel "$3" --target numsys numsys_tarball &&
+    cmake --build build-portable/build --parallel "$3" --target numsys numsys_tarball package_docs &&
     strip -o build-portable/numsys build-portable/build/forms/numsys &&
     cd build-portable/build && rm -f ./*.deb ./*.rpm &&
     cpack >cpack.log 2>&1 || { cat cpack.log; exit 1; }' program "$root" "$qt" "$jobs" "$werror"
@@ -200,6 +200,9 @@ rm -rf build-portable/deb-root
 dpkg-deb -x "$deb" build-portable/deb-root
 bash tests/portable/floor.sh objdump readelf build-portable/deb-root/usr/bin/numsys \
     packaging/portable/libraries.txt "$floor"
+# lintian judges it as it judges the Qt 6 package: no error, no warning.
+bash scripts/deps.sh lintian
+bash packaging/lintian.sh build-portable
 
 # Here, against the tar.gz's program: the floor and the same tests as the
 # Qt 6 program's.

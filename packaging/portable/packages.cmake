@@ -10,6 +10,14 @@ install(FILES "${NUMSYS_LGPL_TEXT}" DESTINATION ${CMAKE_INSTALL_DOCDIR} RENAME L
 
 set(CPACK_GENERATOR DEB RPM)
 
+# lintian's findings on the .deb that stand, each with its reason; the .rpm
+# has no use for them.
+install(FILES "${CMAKE_CURRENT_LIST_DIR}/lintian-overrides"
+    DESTINATION ${CMAKE_INSTALL_DATADIR}/lintian/overrides RENAME numsys)
+set(CPACK_RPM_USER_FILELIST "%exclude /usr/${CMAKE_INSTALL_DATADIR}/lintian/overrides/numsys")
+list(APPEND CPACK_RPM_EXCLUDE_FROM_AUTO_FILELIST_ADDITION
+    /usr/share/lintian /usr/share/lintian/overrides)
+
 # The .deb depends on the libraries by their Debian 10 names, with no
 # version floor above Debian 10's; dpkg-shlibdeps would give Debian 11's.
 file(STRINGS "${CMAKE_CURRENT_LIST_DIR}/libraries.txt" libraries REGEX "^[^#]")
@@ -49,8 +57,9 @@ set(CPACK_RPM_PACKAGE_RELOCATABLE OFF)
 # carries the same build id; there is no debug package to go with them.
 set(CPACK_RPM_SPEC_MORE_DEFINE "%define _build_id_links none\n%define packager ${NUMSYS_MAINTAINER}")
 # The folders the system owns stay the system's.
-set(CPACK_RPM_EXCLUDE_FROM_AUTO_FILELIST_ADDITION
-    /usr/share/applications /usr/share/metainfo /usr/share/icons /usr/share/icons/hicolor)
+list(APPEND CPACK_RPM_EXCLUDE_FROM_AUTO_FILELIST_ADDITION
+    /usr/share/applications /usr/share/metainfo /usr/share/icons /usr/share/icons/hicolor
+    /usr/share/man /usr/share/man/man1 /usr/share/man/ru /usr/share/man/ru/man1)
 foreach(size IN ITEMS scalable 16x16 32x32 48x48 64x64 256x256)
     list(APPEND CPACK_RPM_EXCLUDE_FROM_AUTO_FILELIST_ADDITION
         /usr/share/icons/hicolor/${size} /usr/share/icons/hicolor/${size}/apps)
