@@ -12,6 +12,13 @@ QLabel *LabelAccessible::label() const
     return static_cast<QLabel *>(widget());
 }
 
+// A message box's icon is a label too, and a picture to a reader.
+QAccessible::Role LabelAccessible::role() const
+{
+    return label()->pixmap(Qt::ReturnByValue).isNull() ? QAccessible::StaticText
+                                                       : QAccessible::Graphic;
+}
+
 QString LabelAccessible::text(QAccessible::Text t) const
 {
     if (t == QAccessible::Name && widget()->accessibleName().isEmpty())

@@ -17,6 +17,7 @@ class LabelAccessible : public QAccessibleWidget
 public:
     explicit LabelAccessible(QLabel *label);
 
+    QAccessible::Role role() const override;
     QString text(QAccessible::Text t) const override;
 
 private:
