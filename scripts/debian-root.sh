@@ -1,0 +1,61 @@
+# Sourced by the scripts that build or test in another Debian: brand-new
+# Debian roots from the machine's own mirror, made with debootstrap once and
+# cached as tarballs, and commands run inside them. Needs root, $cache and
+# $tree (the checkout, seen inside at its own path, as is $cache).
+
+mirror=$(awk '/^URIs:/ {print $2; exit}' /etc/apt/sources.list.d/debian.sources 2>/dev/null || true)
+[[ -n $mirror ]] || mirror=$(awk '/^deb / {print $2; exit}' /etc/apt/sources.list 2>/dev/null || true)
+[[ -n $mirror ]] || { echo "No Debian mirror found in the apt sources" >&2; exit 1; }
+
+# root_tarball SUITE NAME PACKAGE...: prints the path of the cached tarball of
+# a minimal SUITE root with the packages, making it when missing. A package
+# named with :i386 brings in that architecture first.
+root_tarball() {
+    local suite=$1 name=$2
+    shift 2
+    local key tar boot
+    key=$(printf '%s\n' "$suite" "$@" | sha256sum | cut -c1-12)
+    tar=$cache/$name-$key.tar
+    if [[ ! -f $tar ]]; then
+        echo "Making the $name root (once per machine)" >&2
+        boot=$cache/$name-boot
+        rm -rf "$boot"
+        debootstrap --variant=minbase "$suite" "$boot" "$mirror" >"$boot.log" 2>&1 ||
+            { tail -20 "$boot.log" >&2; return 1; }
+        cp /etc/resolv.conf "$boot/etc/resolv.conf"
+        in_root "$boot" bash -c 'if printf "%s\n" "$@" | grep -q ":i386$"; then
+                dpkg --add-architecture i386; fi && apt-get update -qq &&
+            DEBIAN_FRONTEND=noninteractive apt-get install -y -qq --no-install-recommends "$@" \
+                >/dev/null && apt-get clean' apt "$@" >&2 || return 1
+        tar -C "$boot" -cf "$tar.part" .
+        mv "$tar.part" "$tar"
+        rm -rf "$boot" "$boot.log"
+    fi
+    echo "$tar"
+}
+
+# fresh_root TARBALL DIR: DIR becomes a brand-new root from the tarball.
+fresh_root() {
+    rm -rf "$2"
+    mkdir -p "$2"
+    tar -C "$2" -xf "$1"
+}
+
+# in_root DIR COMMAND...: runs COMMAND in the Debian root at DIR, with the
+# tree and the cache at their own paths; the mounts end with it.
+in_root() {
+    local dir=$1
+    shift
+    unshare --mount --propagation private /bin/bash -euc '
+        dir=$1 tree=$2 cache=$3
+        shift 3
+        mount -t proc proc "$dir/proc"
+        mount --rbind /sys "$dir/sys"
+        mount --rbind /dev "$dir/dev"
+        for path in "$tree" "$cache"; do
+            mkdir -p "$dir$path"
+            mount --bind "$path" "$dir$path"
+        done
+        exec chroot "$dir" /usr/bin/env -i PATH=/usr/sbin:/usr/bin:/sbin:/bin HOME=/root \
+            LANG=C.UTF-8 "$@"' in_root "$dir" "$tree" "$cache" "$@"
+}
