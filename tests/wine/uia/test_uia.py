@@ -296,6 +296,9 @@ def check_right_after(window, first, second, why):
 
 
 def check_top(window, what):
+    """The window reads as one, by its title. Real Windows adds a title bar
+    element of its own to a framed window's tree; Wine 10 adds none, so that
+    goes unchecked."""
     root = window.root
     if check(root is not None, f'the {what} has no UI Automation tree'):
         check(root.type == WINDOW and root.name == window.title,
@@ -367,7 +370,8 @@ def about_window(program, start_window):
         check_right_after(about, caption, link, 'a link and its caption')
         address = f'https://{link.name}/'
         # Windows 10 from 1703 reads the description; Windows 7's readers,
-        # and Narrator, the help text.
+        # and Narrator, the help text. Wine's client gives the description
+        # in a prefix told it is Windows 7 too; real Windows 7 has none.
         check(link.help == address, f'the link {link.describe()} has not {address!r} '
               'as its help text')
         check(link.description == address, f'the link {link.describe()} has not '
@@ -426,6 +430,7 @@ def read_question(program, number, brief=True):
     digits, base = re.fullmatch(r'([0-9A-F]+), основание (2|8|16)', label.help).groups()
     check(label.name == digits, f'question {number}: the number reads {label.name!r}, its help '
           f'text says {label.help!r}')
+    # Read under Windows 7 too, which has no description: Wine's client has it.
     if not brief:
         check(label.description == label.help, f'question {number}: the description '
               f'{label.description!r} is not the help text {label.help!r}')
