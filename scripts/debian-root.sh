@@ -1,6 +1,6 @@
-# Sourced by portable.sh: brand-new Debian roots from the machine's own
-# mirror, made with debootstrap once and cached as tarballs, and commands run
-# inside them. Needs root, $cache and $tree (the checkout, seen inside at its
+# Sourced by the scripts that build or test in another Debian: brand-new
+# Debian roots from the machine's own mirror, made with debootstrap once and
+# cached as tarballs, and commands run inside them. Needs root, $cache and $tree (the checkout, seen inside at its
 # own path, as is $cache).
 
 mirror=$(awk '/^URIs:/ {print $2; exit}' /etc/apt/sources.list.d/debian.sources 2>/dev/null || true)
@@ -8,7 +8,8 @@ mirror=$(awk '/^URIs:/ {print $2; exit}' /etc/apt/sources.list.d/debian.sources 
 [[ -n $mirror ]] || { echo "No Debian mirror found in the apt sources" >&2; exit 1; }
 
 # root_tarball SUITE NAME PACKAGE...: prints the path of the cached tarball of
-# a minimal SUITE root with the packages, making it when missing.
+# a minimal SUITE root with the packages, making it when missing. A package
+# named with :i386 brings in that architecture first.
 root_tarball() {
     local suite=$1 name=$2
     shift 2
@@ -31,7 +32,8 @@ root_tarball() {
         boot=$cache/$name-boot
         fresh_root "$base" "$boot"
         cp /etc/resolv.conf "$boot/etc/resolv.conf"
-        in_root "$boot" bash -c 'apt-get update -qq &&
+        in_root "$boot" bash -c 'if printf "%s\n" "$@" | grep -q ":i386$"; then
+                dpkg --add-architecture i386; fi && apt-get update -qq &&
             DEBIAN_FRONTEND=noninteractive apt-get install -y -qq --no-install-recommends "$@" \
                 >/dev/null && apt-get clean' apt "$@" >&2 || return 1
         tar -C "$boot" -cf "$tar.part" .
@@ -57,6 +59,7 @@ in_root() {
         dir=$1 tree=$2 cache=$3
         shift 3
         mount -t proc proc "$dir/proc"
+        mount --rbind /sys "$dir/sys"
         mount --rbind /dev "$dir/dev"
         for path in "$tree" "$cache"; do
             mkdir -p "$dir$path"

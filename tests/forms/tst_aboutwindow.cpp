@@ -1048,6 +1048,8 @@ void TestAboutWindow::readAsLinks()
     QCOMPARE(link->role(), QAccessible::Link);
     QCOMPARE(link->text(QAccessible::Name), label->text());
     QCOMPARE(link->text(QAccessible::Description), linkUrl(number));
+    // As Windows 7's readers and Narrator read it.
+    QCOMPARE(link->text(QAccessible::Help), linkUrl(number));
     QVERIFY(link->state().focusable);
     QVERIFY(link->state().linked);
     QAccessibleActionInterface *actions = link->actionInterface();

@@ -6,6 +6,7 @@
 #include "support.h"
 #include "texts.h"
 
+#include <QAccessible>
 #include <QApplication>
 #include <QClipboard>
 #include <QInputMethodEvent>
@@ -119,6 +120,7 @@ class TestQuestionWindow : public QObject
 
 private slots:
     void showStartsQuiz();
+    void numberReadWithItsBase();
     void buttons_data();
     void buttons();
     void keyFilter_data();
@@ -158,6 +160,25 @@ void TestQuestionWindow::showStartsQuiz()
     QVERIFY(Form2->Button3->isVisible());
     QVERIFY(Form2->Button3->isEnabled());
     QCOMPARE(quiz::ball, 0);
+}
+
+// A screen reader hears the number with its base, which is only drawn in
+// brackets after it; a Windows reader reads it as the help text, which is all
+// Windows 7's readers and Narrator read.
+void TestQuestionWindow::numberReadWithItsBase()
+{
+    support::Forms forms;
+    QVERIFY(startQuiz());
+    QAccessibleInterface *number = QAccessible::queryAccessibleInterface(Form2->Label3);
+    QVERIFY(number);
+    const QString spoken
+        = Form2->Label3->text() + u", основание "_s + QString::number(quiz::base());
+    QCOMPARE(number->role(), QAccessible::StaticText);
+    QCOMPARE(number->text(QAccessible::Name), Form2->Label3->text());
+    QCOMPARE(number->text(QAccessible::Description), spoken);
+#ifdef Q_OS_WIN
+    QCOMPARE(number->text(QAccessible::Help), spoken);
+#endif
 }
 
 // One step, with any box it puts up answered with OK.

@@ -6,6 +6,12 @@
 #include "linkaccessible.h"
 #include "linklabel.h"
 
+#ifdef Q_OS_WIN
+#include "labelaccessible.h"
+
+#include <QLabel>
+#endif
+
 #include <QAccessibleWidget>
 
 using namespace Qt::StringLiterals;
@@ -16,7 +22,8 @@ namespace {
 // Qt reads a window made of a plain QWidget as a mere client area; a screen
 // reader needs a frame to tell the user which window is up. A link label is
 // a label to Qt, and a screen reader must hear a link it can press. A field
-// takes a screen reader's text only as it takes typing.
+// takes a screen reader's text only as it takes typing. A Windows reader
+// hears a label's description as its help text.
 QAccessibleInterface *accessibleFor(const QString &className, QObject *object)
 {
     if (!object || !object->isWidgetType())
@@ -27,6 +34,10 @@ QAccessibleInterface *accessibleFor(const QString &className, QObject *object)
         return new LinkAccessible(static_cast<LinkLabel *>(object));
     if (className == u"platform::Edit"_s)
         return new EditAccessible(static_cast<Edit *>(object));
+#ifdef Q_OS_WIN
+    if (className == u"QLabel"_s)
+        return new LabelAccessible(static_cast<QLabel *>(object));
+#endif
     return nullptr;
 }
 

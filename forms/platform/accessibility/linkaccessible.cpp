@@ -15,7 +15,11 @@ QString LinkAccessible::text(QAccessible::Text t) const
 {
     if (t == QAccessible::Name && widget()->accessibleName().isEmpty())
         return label()->text();
-    return QAccessibleWidget::text(t);
+    // Windows' readers hear the address as the help text (see LabelAccessible).
+    const QString text = QAccessibleWidget::text(t);
+    if (t == QAccessible::Help && text.isEmpty())
+        return QAccessibleWidget::text(QAccessible::Description);
+    return text;
 }
 
 QAccessible::State LinkAccessible::state() const

@@ -7,7 +7,8 @@ namespace platform {
 class LinkLabel;
 
 // What a screen reader is told of a link label: a link named by the address
-// it shows, with an action that opens it as a click would.
+// it shows, its whole address as its description and help text, with an
+// action that opens it as a click would.
 class LinkAccessible : public QAccessibleWidget
 {
 public:

@@ -1,0 +1,32 @@
+#include "labelaccessible.h"
+
+#include <QLabel>
+
+namespace platform {
+
+LabelAccessible::LabelAccessible(QLabel *label) : QAccessibleWidget(label, QAccessible::StaticText)
+{ }
+
+QLabel *LabelAccessible::label() const
+{
+    return static_cast<QLabel *>(widget());
+}
+
+// A message box's icon is a label too, and a picture to a reader.
+QAccessible::Role LabelAccessible::role() const
+{
+    return label()->pixmap(Qt::ReturnByValue).isNull() ? QAccessible::StaticText
+                                                       : QAccessible::Graphic;
+}
+
+QString LabelAccessible::text(QAccessible::Text t) const
+{
+    if (t == QAccessible::Name && widget()->accessibleName().isEmpty())
+        return label()->text();
+    const QString text = QAccessibleWidget::text(t);
+    if (t == QAccessible::Help && text.isEmpty())
+        return QAccessibleWidget::text(QAccessible::Description);
+    return text;
+}
+
+} // namespace platform
