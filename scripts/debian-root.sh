@@ -51,20 +51,34 @@ fresh_root() {
 }
 
 # in_root DIR COMMAND...: runs COMMAND in the Debian root at DIR, with the
-# tree and the cache at their own paths; the mounts end with it.
+# tree and the cache at their own paths; the mounts end with it. They are made
+# in a mount namespace of their own where the root of this one is a mount that
+# can be made private; inside a chroot, where it is not, they are taken down
+# again by hand.
 in_root() {
-    local dir=$1
+    local dir=$1 namespace=()
     shift
-    unshare --mount --propagation private /bin/bash -euc '
+    if unshare --mount --propagation private true 2>/dev/null; then
+        namespace=(unshare --mount --propagation private)
+    fi
+    "${namespace[@]}" /bin/bash -euc '
         dir=$1 tree=$2 cache=$3
         shift 3
-        mount -t proc proc "$dir/proc"
-        mount --rbind /sys "$dir/sys"
-        mount --rbind /dev "$dir/dev"
+        mounted=()
+        unmount() {
+            local i
+            for ((i = ${#mounted[@]} - 1; i >= 0; i--)); do
+                umount -l "${mounted[i]}" 2>/dev/null || true
+            done
+        }
+        trap unmount EXIT
+        mount -t proc proc "$dir/proc" && mounted+=("$dir/proc")
+        mount --rbind /sys "$dir/sys" && mounted+=("$dir/sys")
+        mount --rbind /dev "$dir/dev" && mounted+=("$dir/dev")
         for path in "$tree" "$cache"; do
             mkdir -p "$dir$path"
-            mount --bind "$path" "$dir$path"
+            mount --bind "$path" "$dir$path" && mounted+=("$dir$path")
         done
-        exec chroot "$dir" /usr/bin/env -i PATH=/usr/sbin:/usr/bin:/sbin:/bin HOME=/root \
+        chroot "$dir" /usr/bin/env -i PATH=/usr/sbin:/usr/bin:/sbin:/bin HOME=/root \
             LANG=C.UTF-8 "$@"' in_root "$dir" "$tree" "$cache" "$@"
 }
