@@ -41,6 +41,17 @@ class Image(ctypes.Structure):
                 ('bits_per_pixel', ctypes.c_int)]
 
 
+class ClientMessage(ctypes.Structure):
+    # XClientMessageEvent with 32-bit data, padded to the size of an XEvent.
+    _fields_ = [('type', ctypes.c_int), ('serial', ctypes.c_ulong), ('send_event', ctypes.c_int),
+                ('display', ctypes.c_void_p), ('window', Window), ('message_type', Atom),
+                ('format', ctypes.c_int), ('data', ctypes.c_long * 5),
+                ('pad', ctypes.c_long * 24)]
+
+
+CLIENT_MESSAGE = 33
+NO_EVENT_MASK = 0
+
 ERROR_HANDLER = ctypes.CFUNCTYPE(ctypes.c_int, ctypes.c_void_p, ctypes.c_void_p)
 
 
@@ -83,6 +94,8 @@ def _load():
         ctypes.c_void_p, Window, ctypes.POINTER(Window), ctypes.POINTER(Window),
         ctypes.POINTER(ctypes.c_int), ctypes.POINTER(ctypes.c_int), ctypes.POINTER(ctypes.c_int),
         ctypes.POINTER(ctypes.c_int), ctypes.POINTER(ctypes.c_uint)]
+    x.XSendEvent.argtypes = [ctypes.c_void_p, Window, ctypes.c_int, ctypes.c_long,
+                             ctypes.POINTER(ClientMessage)]
     x.XSetErrorHandler.restype = ctypes.c_void_p
     x.XSetErrorHandler.argtypes = [ERROR_HANDLER]
     return x
@@ -112,6 +125,18 @@ class Display:
         if self.display:
             self.x.XCloseDisplay(self.display)
             self.display = None
+
+    def send_close(self, window):
+        """Asks the window to close as a window manager or any client may:
+        WM_PROTOCOLS with WM_DELETE_WINDOW, sent to the window itself, mapped
+        or not. Returns whether the server took the request."""
+        message = ClientMessage(type=CLIENT_MESSAGE, window=window,
+                                message_type=self.atom('WM_PROTOCOLS'), format=32)
+        message.data[0] = self.atom('WM_DELETE_WINDOW')
+        errors = self.errors
+        sent = self.x.XSendEvent(self.display, window, 0, NO_EVENT_MASK, ctypes.byref(message))
+        self.x.XSync(self.display, 0)
+        return sent != 0 and self.errors == errors
 
     def atom(self, name):
         if name not in self.atoms:

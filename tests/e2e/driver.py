@@ -29,8 +29,8 @@ usage: session.py --layout ru [--atspi-enabled] [--screen 2560x1600] --
   hidden-close  a close sent by another client to the hidden start window
                 during the work and on the result asks the question of the
                 window on screen; No keeps it, Yes goes on as that window's
-                close. Under X the client sends WM_DELETE_WINDOW
-                (close_window.py); under Wine the Windows program
+                close. Under X the driver's own connection sends
+                WM_DELETE_WINDOW; under Wine the Windows program
                 NUMSYS_POSTCLOSE posts WM_CLOSE
   scale         the quiz at QT_SCALE_FACTOR 1, then 2 on a high-density
                 screen (2560x1600): each window at scale 2 holds its scale-1
@@ -946,8 +946,7 @@ class Driver:
                 continue
             if self.display.viewable(window):
                 raise Failure(f'the start window {window} is on screen')
-            if subprocess.run(['/usr/bin/python3', os.path.join(HERE, 'close_window.py'),
-                               str(window)]).returncode != 0:
+            if not self.display.send_close(window):
                 raise Failure(f'the close to {window} was not sent')
             sent += 1
         if not sent:
