@@ -330,22 +330,10 @@ class Program:
         self.app.set_cache_mask(pyatspi.Atspi.Cache.NONE)
 
     def stop(self):
-        if self.process is not None and self.process.poll() is None:
-            self.process.terminate()
-            try:
-                self.process.wait(5)
-            except subprocess.TimeoutExpired:
-                self.process.kill()
-                self.process.wait()
+        session.end(self.process, 5)
 
     def show_log(self):
-        try:
-            with open(self.log_path, errors='replace') as log:
-                lines = log.read().splitlines()[-30:]
-        except FileNotFoundError:
-            return
-        if lines:
-            print('--- numsys said:\n' + '\n'.join(lines), flush=True)
+        session.show_log_tail(self.log_path, 'numsys')
 
     def on_event(self, event):
         # The source may be gone by the time the test looks: note what it was now.

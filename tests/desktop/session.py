@@ -75,6 +75,29 @@ def die_with_parent():
     prctl(1, signal.SIGKILL)  # PR_SET_PDEATHSIG: nothing outlives a killed session
 
 
+def end(process, grace=10):
+    """Ends a program a test started: asked first, killed after the grace."""
+    if process is None or process.poll() is not None:
+        return
+    process.terminate()
+    try:
+        process.wait(grace)
+    except subprocess.TimeoutExpired:
+        process.kill()
+        process.wait()
+
+
+def show_log_tail(path, who, lines=30):
+    """The last lines a program wrote to its log, for a failure's report."""
+    try:
+        with open(path, errors='replace') as log:
+            tail = log.read().splitlines()[-lines:]
+    except FileNotFoundError:
+        return
+    if tail:
+        print(f'--- {who} said:\n' + '\n'.join(tail), flush=True)
+
+
 def read_line(fd, timeout, what):
     """One line from a pipe, within the timeout."""
     data = b''

@@ -36,6 +36,12 @@ def answers(env, *argv):
                           stderr=subprocess.DEVNULL, timeout=20).returncode == 0
 
 
+def x_answers(display, auth):
+    """Whether the X server of a session that has ended still answers with its
+    cookie: another session's server may have the display number by now."""
+    return answers(dict(os.environ, DISPLAY=display, XAUTHORITY=auth), 'xprop', '-root')
+
+
 def running(name):
     """The processes whose command line starts with the name."""
     found = []
@@ -65,7 +71,8 @@ class SessionTest(unittest.TestCase):
 
     def test_x_session_with_buses(self):
         keep = os.path.join(self.env.get('TMPDIR', '/tmp'), f'numsys-session-test-{os.getpid()}')
-        self.addCleanup(lambda: os.path.exists(keep) and os.remove(keep))
+        for path in (keep, keep + '.auth'):
+            self.addCleanup(lambda path=path: os.path.exists(path) and os.remove(path))
         checks = report(
             ('x', 'xprop -root'),
             ('x_without_cookie', 'XAUTHORITY=/dev/null xprop -root'),
@@ -77,7 +84,9 @@ class SessionTest(unittest.TestCase):
             ('a11y_off', 'dbus-send --session --print-reply --dest=org.a11y.Bus /org/a11y/bus '
                          'org.freedesktop.DBus.Properties.Get string:org.a11y.Status '
                          'string:IsEnabled | grep -q "boolean false"'))
-        status, output, errors = session('--atspi', '--', 'sh', '-c', f'env > {keep}; {checks[2]}',
+        # The cookie too: a display number, once free, may go to another session's server.
+        status, output, errors = session('--atspi', '--', 'sh', '-c',
+                                         f'env > {keep}; cp "$XAUTHORITY" {keep}.auth; {checks[2]}',
                                          env=self.env)
         self.assertEqual(status, 0, errors)
         self.assertEqual(statuses(output), {'x': '0', 'x_without_cookie': '1', 'wm': '0',
@@ -96,8 +105,7 @@ class SessionTest(unittest.TestCase):
 
         # All gone once the session has ended.
         self.assertFalse(os.path.exists(scratch))
-        number = inner['DISPLAY'].lstrip(':')
-        self.assertFalse(os.path.exists(f'/tmp/.X11-unix/X{number}'), 'the X server is still up')
+        self.assertFalse(x_answers(inner['DISPLAY'], keep + '.auth'), 'the X server is still up')
         self.assertFalse(answers(dict(os.environ, DBUS_SESSION_BUS_ADDRESS=inner[
             'DBUS_SESSION_BUS_ADDRESS']), 'dbus-send', '--session', '--print-reply',
             '--dest=org.freedesktop.DBus', '/org/freedesktop/DBus',
@@ -142,7 +150,11 @@ class SessionTest(unittest.TestCase):
         self.assertIn('ended by signal 9', errors)
 
     def test_stopped_from_outside(self):
+        auth = os.path.join(self.env.get('TMPDIR', '/tmp'),
+                            f'numsys-session-test-{os.getpid()}.auth')
+        self.addCleanup(lambda: os.path.exists(auth) and os.remove(auth))
         with subprocess.Popen([sys.executable, SESSION, '--bus', '--', 'sh', '-c',
+                               f'cp "$XAUTHORITY" {auth}; '
                                'echo "$DISPLAY $DBUS_SESSION_BUS_ADDRESS"; exec sleep 300'],
                               env=self.env, stdout=subprocess.PIPE, stderr=subprocess.DEVNULL,
                               stdin=subprocess.DEVNULL, text=True) as runner:
@@ -154,7 +166,7 @@ class SessionTest(unittest.TestCase):
             runner.send_signal(signal.SIGTERM)
             status = runner.wait(30)
         self.assertEqual(status, 130)
-        self.assertFalse(os.path.exists(f'/tmp/.X11-unix/X{display[1:]}'))
+        self.assertFalse(x_answers(display, auth), 'the X server is still up')
         self.assertFalse(answers(dict(os.environ, DBUS_SESSION_BUS_ADDRESS=bus), 'dbus-send',
                                  '--session', '--print-reply', '--dest=org.freedesktop.DBus',
                                  '/org/freedesktop/DBus', 'org.freedesktop.DBus.GetId'))

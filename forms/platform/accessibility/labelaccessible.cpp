@@ -1,10 +1,13 @@
 #include "labelaccessible.h"
 
+#include "labelpixmap.h"
+
 #include <QLabel>
 
 namespace platform {
 
-LabelAccessible::LabelAccessible(QLabel *label) : QAccessibleWidget(label, QAccessible::StaticText)
+LabelAccessible::LabelAccessible(QLabel *label, QAccessible::Role role)
+    : QAccessibleWidget(label, role)
 { }
 
 QLabel *LabelAccessible::label() const
@@ -15,8 +18,7 @@ QLabel *LabelAccessible::label() const
 // A message box's icon is a label too, and a picture to a reader.
 QAccessible::Role LabelAccessible::role() const
 {
-    return label()->pixmap(Qt::ReturnByValue).isNull() ? QAccessible::StaticText
-                                                       : QAccessible::Graphic;
+    return showsPixmap(label()) ? QAccessible::Graphic : QAccessibleWidget::role();
 }
 
 QString LabelAccessible::text(QAccessible::Text t) const

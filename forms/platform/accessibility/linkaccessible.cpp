@@ -4,22 +4,11 @@
 
 namespace platform {
 
-LinkAccessible::LinkAccessible(LinkLabel *label) : QAccessibleWidget(label, QAccessible::Link) { }
+LinkAccessible::LinkAccessible(LinkLabel *label) : LabelAccessible(label, QAccessible::Link) { }
 
-LinkLabel *LinkAccessible::label() const
+LinkLabel *LinkAccessible::link() const
 {
     return static_cast<LinkLabel *>(widget());
-}
-
-QString LinkAccessible::text(QAccessible::Text t) const
-{
-    if (t == QAccessible::Name && widget()->accessibleName().isEmpty())
-        return label()->text();
-    // Windows' readers hear the address as the help text (see LabelAccessible).
-    const QString text = QAccessibleWidget::text(t);
-    if (t == QAccessible::Help && text.isEmpty())
-        return QAccessibleWidget::text(QAccessible::Description);
-    return text;
 }
 
 QAccessible::State LinkAccessible::state() const
@@ -42,7 +31,7 @@ void LinkAccessible::doAction(const QString &actionName)
         // press is: a box the click puts up would hold the screen reader up
         // till it closes.
         if (widget()->isEnabled())
-            QMetaObject::invokeMethod(label(), &LinkLabel::click, Qt::QueuedConnection);
+            QMetaObject::invokeMethod(link(), &LinkLabel::click, Qt::QueuedConnection);
         return;
     }
     QAccessibleWidget::doAction(actionName);

@@ -1,6 +1,6 @@
 #pragma once
 
-#include <QAccessibleWidget>
+#include "labelaccessible.h"
 
 namespace platform {
 
@@ -9,18 +9,17 @@ class LinkLabel;
 // What a screen reader is told of a link label: a link named by the address
 // it shows, its whole address as its description and help text, with an
 // action that opens it as a click would.
-class LinkAccessible : public QAccessibleWidget
+class LinkAccessible : public LabelAccessible
 {
 public:
     explicit LinkAccessible(LinkLabel *label);
 
-    QString text(QAccessible::Text t) const override;
     QAccessible::State state() const override;
     QStringList actionNames() const override;
     void doAction(const QString &actionName) override;
 
 private:
-    LinkLabel *label() const;
+    LinkLabel *link() const;
 };
 
 } // namespace platform

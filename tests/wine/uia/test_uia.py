@@ -241,22 +241,10 @@ class Program:
 
     def stop(self):
         self.reader.stop()
-        if self.process.poll() is None:
-            self.process.terminate()
-            try:
-                self.process.wait(10)
-            except subprocess.TimeoutExpired:
-                self.process.kill()
-                self.process.wait()
+        session.end(self.process)
 
     def show_log(self):
-        try:
-            with open(self.log_path, errors='replace') as log:
-                lines = log.read().splitlines()[-30:]
-        except FileNotFoundError:
-            return
-        if lines:
-            print('--- numsys.exe said:\n' + '\n'.join(lines), flush=True)
+        session.show_log_tail(self.log_path, 'numsys.exe')
 
 
 def xdotool(*arguments):
