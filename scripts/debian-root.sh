@@ -22,12 +22,12 @@ root_tarball() {
         local base=$cache/debian-$suite-base.tar
         if [[ ! -f $base ]]; then
             boot=$cache/debian-$suite-boot
-            rm -rf "$boot"
+            remove_root "$boot"
             debootstrap --variant=minbase "$suite" "$boot" "$mirror" >"$boot.log" 2>&1 ||
                 { tail -20 "$boot.log" >&2; return 1; }
             tar -C "$boot" -cf "$base.part" .
             mv "$base.part" "$base"
-            rm -rf "$boot" "$boot.log"
+            remove_root "$boot" && rm -f "$boot.log"
         fi
         boot=$cache/$name-boot
         fresh_root "$base" "$boot"
@@ -38,14 +38,33 @@ root_tarball() {
                 >/dev/null && apt-get clean' apt "$@" >&2 || return 1
         tar -C "$boot" -cf "$tar.part" .
         mv "$tar.part" "$tar"
-        rm -rf "$boot"
+        remove_root "$boot"
     fi
     echo "$tar"
 }
 
+# remove_root DIR: removes a root, after taking down, deepest first, any
+# mount a run cut short left in it: removing through a leftover bind of /dev
+# or of the tree would remove the machine's own.
+remove_root() {
+    local dir mounts mount
+    [[ -e $1 ]] || return 0
+    dir=$(realpath "$1")
+    mapfile -t mounts < <(awk -v dir="$dir/" 'index($2, dir) == 1 { print $2 }' /proc/mounts |
+        sort -r)
+    for mount in "${mounts[@]}"; do
+        umount -l "$mount" 2>/dev/null || true
+    done
+    if awk -v dir="$dir/" 'index($2, dir) == 1 { found = 1 } END { exit !found }' /proc/mounts; then
+        echo "$dir still has mounts in it: not removed" >&2
+        return 1
+    fi
+    rm -rf --one-file-system "$dir"
+}
+
 # fresh_root TARBALL DIR: DIR becomes a brand-new root from the tarball.
 fresh_root() {
-    rm -rf "$2"
+    remove_root "$2"
     mkdir -p "$2"
     tar -C "$2" -xf "$1"
 }
@@ -71,7 +90,10 @@ in_root() {
                 umount -l "${mounted[i]}" 2>/dev/null || true
             done
         }
+        # A stop from outside ends the shell through its exit, and the mounts with it.
         trap unmount EXIT
+        trap "exit 143" TERM
+        trap "exit 130" INT
         mount -t proc proc "$dir/proc" && mounted+=("$dir/proc")
         mount --rbind /sys "$dir/sys" && mounted+=("$dir/sys")
         mount --rbind /dev "$dir/dev" && mounted+=("$dir/dev")

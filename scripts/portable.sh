@@ -61,6 +61,9 @@ if $test; then
     root_tarball "$suite" debian-11-test "${test_packages[@]}" >build-portable/test-root.path \
         2>build-portable/test-root.log &
     test_root_maker=$!
+    # A failure before the test root is made waits for it: its mounts are up
+    # till it is done.
+    trap 'wait "$test_root_maker" 2>/dev/null || true' EXIT
 fi
 
 # Debian's Qt 5.15 source, as windows.sh builds it.

@@ -39,6 +39,6 @@ bash scripts/deps.sh debootstrap util-linux
 source scripts/debian-root.sh
 root_tar=$(root_tarball trixie debian-13-uia "${desktop[@]}" "${wine[@]}")
 test_root=$cache/debian-13-uia-root
-trap 'rm -rf "$test_root"' EXIT
+trap 'remove_root "$test_root"' EXIT
 fresh_root "$root_tar" "$test_root"
 in_root "$test_root" bash -c 'cd "$1" && shift && "$@"' uia "$tree" "${run_test[@]}"
