@@ -208,8 +208,11 @@ bash scripts/deps.sh lintian
 bash packaging/lintian.sh build-portable
 
 # Here, against the tar.gz's program: the floor and the same tests as the
-# Qt 6 program's.
-bash scripts/deps.sh build desktop a11y
+# Qt 6 program's. The libraries it needs come in the packages the .deb
+# depends on, which nothing else here may have brought.
+mapfile -t run_packages < <(awk '!/^#/ && NF { print $2 }' packaging/portable/libraries.txt |
+    sort -u)
+bash scripts/deps.sh build desktop a11y "${run_packages[@]}"
 rm -rf build-portable/tarball
 mkdir -p build-portable/tarball
 tar -C build-portable/tarball -xzf build-portable/numsys-*-linux-x86_64.tar.gz
