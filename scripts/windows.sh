@@ -62,10 +62,12 @@ qt_options=(
     "${qt_unused_views[@]}"
 )
 
+qt_fix=$root/scripts/qt5-uia-release.diff
 key=$( {
     echo "$qt_source_version"
     printf '%s\n' "${qt_options[@]}"
     $triplet-g++-posix --version | head -1
+    cat "$qt_fix"
 } | sha256sum | cut -c1-12)
 qt=$cache/qt-$qt_version-mingw32-$key
 
@@ -93,10 +95,21 @@ else
     build=$cache/build-qt-$key
     rm -rf "$build" "$qt"
     mkdir -p "$build"
+    # A copy of its own, with the fix to the UI Automation providers where
+    # the source lacks it (tests/wine/uia finds the fault, in a run or two of
+    # forty).
+    cp -a "$source_dir" "$build/src"
+    if grep -q 'objectDestroyed);$' \
+        "$build/src/src/plugins/platforms/windows/uiautomation/qwindowsuiaprovidercache.cpp"; then
+        patch -s -d "$build/src" -p1 <"$qt_fix"
+    else
+        echo "This Qt source guards its UI Automation providers: $(basename "$qt_fix") is not needed"
+    fi
+    mkdir "$build/build"
     echo "Building Qt $qt_version for 32-bit Windows into $qt (once per machine)"
     TIMEFORMAT='%R s wall, %U s user, %S s system'
     timing=$cache/qt-$qt_version-mingw32-$key.time
-    { time build_qt "$source_dir" "$build" 2>&3; } 3>&2 2>"$timing"
+    { time build_qt "$build/src" "$build/build" 2>&3; } 3>&2 2>"$timing"
     echo "Qt build: $(cat "$timing")"
     printf '%s\n' "${qt_options[@]}" >"$qt/.complete"
     rm -rf "$build"

@@ -22,6 +22,7 @@ Exits 0 when every check holds, 1 otherwise, listing what failed.
 import json
 import os
 import re
+import select
 import signal
 import subprocess
 import sys
@@ -36,6 +37,7 @@ import session  # noqa: E402
 
 WAIT = 30.0  # seconds for anything the program or Wine must do
 START_WAIT = 90.0  # the first start, which may set the prefix up
+READ_WAIT = 120.0  # seconds for one read of every tree
 
 MAIN_TITLE = 'Самостоятельная работа: Системы счисления'
 ABOUT_TITLE = 'О программе'
@@ -153,6 +155,7 @@ class Reader:
             stdout=subprocess.PIPE, stderr=subprocess.DEVNULL, preexec_fn=session.die_with_parent)
         self.reads = 0
         self.seconds = 0.0
+        self.pending = b''
 
     def read(self, hidden=False, brief=False):
         """The windows on screen, with the hidden ones too if asked for; a
@@ -165,15 +168,29 @@ class Reader:
         finally:
             self.seconds += time.monotonic() - began
 
+    def read_line(self, deadline):
+        """The client's next line; a call into a program that no longer
+        answers holds the client up, and the read fails at the deadline."""
+        out = self.process.stdout.fileno()
+        while b'\n' not in self.pending:
+            left = deadline - time.monotonic()
+            if left <= 0 or not select.select([out], [], [], left)[0]:
+                raise Failure(f'numsys_uia.exe read no tree within {READ_WAIT:.0f}s: '
+                              'numsys.exe does not answer')
+            chunk = os.read(out, 65536)
+            if not chunk:
+                raise Failure(f'numsys_uia.exe ended with {self.process.wait()}')
+            self.pending += chunk
+        line, self.pending = self.pending.split(b'\n', 1)
+        return line
+
     def read_trees(self, request):
         self.process.stdin.write(request)
         self.process.stdin.flush()
+        deadline = time.monotonic() + READ_WAIT
         windows = []
         while True:
-            line = self.process.stdout.readline()
-            if not line:
-                raise Failure(f'numsys_uia.exe ended with {self.process.wait()}')
-            line = line.decode('utf-8').strip()
+            line = self.read_line(deadline).decode('utf-8').strip()
             if line == 'end':
                 return windows
             fields = json.loads(line)
@@ -203,10 +220,15 @@ class Program:
                                             preexec_fn=session.die_with_parent)
         self.reader = Reader(client, prefix)
         self.last = []
+        self.may_end = False
 
     def windows(self, brief=False):
         """The windows a screen reader can reach: those on screen."""
         self.last = self.reader.read(brief=brief)
+        code = self.process.poll()
+        if code is not None and not self.may_end:
+            # Wine gives a crash the exception code's last byte: 5 for an access violation.
+            raise Failure(f'numsys.exe ended unasked, with status {code}')
         return self.last
 
     def poll(self, what, probe, timeout=WAIT):
@@ -514,6 +536,7 @@ def run(exe, client, prefix):
         check_hidden(program, start_handle, 'start window')
         # Alt+F4 closes the active window, as on Windows.
         key('alt+F4')
+        program.may_end = True
         answer_box(program, 'Вы уверены, что хотите закрыть результат?', 'Yes', 'Confirm')
         try:
             code = program.process.wait(WAIT)
