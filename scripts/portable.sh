@@ -117,13 +117,8 @@ else
     # A copy of its own, as Debian patched it, with the accessibility fix
     # where Debian's re-check is there to fix (the AT-SPI test without the
     # root window's AT_SPI_BUS finds the fault in any form).
-    cp -a "$source_dir" "$build/src"
-    if grep -q 'if (dbusConnection->isEnabled())$' \
-        "$build/src/src/platformsupport/linuxaccessibility/bridge.cpp"; then
-        patch -s -d "$build/src" -p1 <"$qt_fix"
-    else
-        echo "This Qt source has no a11y_root.diff re-check: $(basename "$qt_fix") is not needed"
-    fi
+    qt_fixed_copy "$build/src" "$qt_fix" src/platformsupport/linuxaccessibility/bridge.cpp \
+        '            if (dbusConnection->isEnabled())'
     mkdir "$build/build"
     echo "Building Qt $qt_version for x86_64 Linux into $qt (once per machine)"
     timing=$cache/qt-$qt_version-linux-x86_64-$key.time

@@ -66,3 +66,16 @@ qt_source() {
     fi
     source_dir=$(find "$src" -mindepth 1 -maxdepth 1 -type d -name "$qt_package-*" | head -1)
 }
+
+# qt_fixed_copy DIR FIX FILE LINE: DIR becomes a copy of the source to build
+# from, with the fix FIX applied where FILE (a path in the source) still has
+# the LINE the fix changes, whole; a source without that line needs no fix.
+qt_fixed_copy() {
+    local dir=$1 fix=$2 file=$3 line=$4
+    cp -a "$source_dir" "$dir"
+    if grep -qxF -- "$line" "$dir/$file"; then
+        patch -s -d "$dir" -p1 <"$fix"
+    else
+        echo "This Qt source needs no $(basename "$fix"): the line it mends is not in $file"
+    fi
+}

@@ -96,15 +96,10 @@ else
     rm -rf "$build" "$qt"
     mkdir -p "$build"
     # A copy of its own, with the fix to the UI Automation providers where
-    # the source lacks it (tests/wine/uia finds the fault, in a run or two of
-    # forty).
-    cp -a "$source_dir" "$build/src"
-    if grep -q 'objectDestroyed);$' \
-        "$build/src/src/plugins/platforms/windows/uiautomation/qwindowsuiaprovidercache.cpp"; then
-        patch -s -d "$build/src" -p1 <"$qt_fix"
-    else
-        echo "This Qt source guards its UI Automation providers: $(basename "$qt_fix") is not needed"
-    fi
+    # the source lacks it (tests/wine/uia finds the fault, under load).
+    qt_fixed_copy "$build/src" "$qt_fix" \
+        src/plugins/platforms/windows/uiautomation/qwindowsuiaprovidercache.cpp \
+        '        QObject::connect(provider, &QObject::destroyed, this, &QWindowsUiaProviderCache::objectDestroyed);'
     mkdir "$build/build"
     echo "Building Qt $qt_version for 32-bit Windows into $qt (once per machine)"
     TIMEFORMAT='%R s wall, %U s user, %S s system'
