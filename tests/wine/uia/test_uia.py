@@ -330,6 +330,14 @@ def answer_box(program, text, button, title):
 
 # ---------------------------------------------------------------- the windows
 
+def start_fields(window):
+    """The start window's two fields, the name's first."""
+    fields = window.find(EDIT)
+    if len(fields) != 2:
+        raise Failure(f'the start window has {len(fields)} fields, not 2\n{window.describe()}')
+    return fields
+
+
 def start_window(program):
     window = program.window(MAIN_TITLE, BUTTON, 'Начать работу', START_WAIT)
     show(window, 'start window')
@@ -340,10 +348,7 @@ def start_window(program):
     title = window.get(TEXT, 'СИСТЕМЫ СЧИСЛЕНИЯ')
     name_label = window.get(TEXT, 'Как вас зовут? ')
     group_label = window.get(TEXT, 'Из какого вы класса?')
-    fields = window.find(EDIT)
-    if len(fields) != 2:
-        raise Failure(f'the start window has {len(fields)} fields, not 2\n{window.describe()}')
-    name_field, group_field = fields
+    name_field, group_field = start_fields(window)
     start = window.get(BUTTON, 'Начать работу')
     for field, label in ((name_field, name_label), (group_field, group_label)):
         check(field.name == label.name.strip(),
@@ -396,7 +401,7 @@ def begin(program, window):
     press(window.get(BUTTON, 'Начать работу'))
     answer_box(program, 'Некорректные данные', 'OK', 'numsys')
     window = program.window(MAIN_TITLE, BUTTON, 'Начать работу')
-    name_field, group_field = window.find(EDIT)
+    name_field, group_field = start_fields(window)
     # A click into the name field clears its start text; Tab selects the
     # class field's, so typing replaces it.
     press(name_field)
